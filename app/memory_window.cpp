@@ -1,0 +1,151 @@
+#include "app/memory_window.h"
+
+#include <cassert>
+
+#include "app/window_description.h"
+#include "platform/encoding.h"
+
+namespace wirekit {
+
+MemoryWindow::MemoryWindow() {
+  for (const auto& control : MainWindowDescription().controls) {
+    // The description's texts are all GBK characters, so the conversion holds.
+    texts_.emplace(std::string(control.name), Utf8ToGb18030(control.initial_text_utf8).value_or(Text()));
+  }
+}
+
+std::string* MemoryWindow::Find(std::string_view control) {
+  auto it = texts_.find(control);
+  assert(it != texts_.end() && "no control of that name");
+  return it == texts_.end() ? nullptr : &it->second;
+}
+
+Text MemoryWindow::GetText(std::string_view control) {
+  const std::string* text = Find(control);
+  return text ? *text : Text();
+}
+
+void MemoryWindow::SetText(std::string_view control, std::string_view text) {
+  if (std::string* target = Find(control)) target->assign(text);
+}
+
+void MemoryWindow::AppendText(std::string_view control, std::string_view text) {
+  if (std::string* target = Find(control)) target->append(text);
+}
+
+void MemoryWindow::SetCharFormat(std::string_view control, const CharFormat& format) {
+  if (Find(control)) formats_.insert_or_assign(std::string(control), format);
+}
+
+std::optional<CharFormat> MemoryWindow::char_format(std::string_view control) const {
+  auto it = formats_.find(control);
+  if (it == formats_.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryWindow::SelectPage(int index) {
+  assert(index >= 0 && index < static_cast<int>(MainWindowDescription().page_captions.size()));
+  current_page_ = index;
+}
+
+void MemoryWindow::MessageBox(std::string_view text, std::string_view caption) {
+  message_boxes_.push_back({Text(text), Text(caption)});
+}
+
+void MemoryWindow::ProcessPendingMessages() { ++pending_message_passes_; }
+
+void MemoryWindow::SetClipboard(std::string_view text) { clipboard_ = Text(text); }
+
+void MemoryWindow::PopupMenu() { ++popup_count_; }
+
+void MemoryWindow::TreeClear() {
+  parent_.clear();
+  depth_.clear();
+  value_.clear();
+  bold_.clear();
+  check_.clear();
+  expanded_.clear();
+  child_count_.clear();
+  text_begin_.clear();
+  text_size_.clear();
+  text_buffer_.clear();
+  current_item_ = -1;
+}
+
+int MemoryWindow::EndOfSubtree(int parent) const {
+  const int count = static_cast<int>(parent_.size());
+  if (parent < 0) return count;
+  // Items are nearly always added in index order, so the parent is usually an
+  // ancestor of (or is) the last item and its subtree ends at the end.
+  for (int i = count - 1; i >= 0 && depth_[i] >= depth_[parent]; i = parent_[i]) {
+    if (i == parent) return count;
+  }
+  int end = parent + 1;
+  while (end < count && depth_[end] > depth_[parent]) ++end;
+  return end;
+}
+
+int MemoryWindow::TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) {
+  assert(parent == -1 || Valid(parent));
+  if (parent != -1 && !Valid(parent)) parent = -1;
+  const int at = EndOfSubtree(parent);
+  const int depth = parent < 0 ? 0 : depth_[parent] + 1;
+  const auto begin = static_cast<std::uint64_t>(text_buffer_.size());
+  text_buffer_.append(text);
+
+  if (at == static_cast<int>(parent_.size())) {
+    parent_.push_back(parent);
+    depth_.push_back(depth);
+    value_.push_back(value);
+    bold_.push_back(bold);
+    check_.push_back(static_cast<std::uint8_t>(check));
+    expanded_.push_back(0);
+    child_count_.push_back(0);
+    text_begin_.push_back(begin);
+    text_size_.push_back(static_cast<std::uint32_t>(text.size()));
+  } else {
+    // Out of index order: the new item shifts every later index by one.
+    for (int& p : parent_) {
+      if (p >= at) ++p;
+    }
+    if (current_item_ >= at) ++current_item_;
+    parent_.insert(parent_.begin() + at, parent);
+    depth_.insert(depth_.begin() + at, depth);
+    value_.insert(value_.begin() + at, value);
+    bold_.insert(bold_.begin() + at, bold);
+    check_.insert(check_.begin() + at, static_cast<std::uint8_t>(check));
+    expanded_.insert(expanded_.begin() + at, 0);
+    child_count_.insert(child_count_.begin() + at, 0);
+    text_begin_.insert(text_begin_.begin() + at, begin);
+    text_size_.insert(text_size_.begin() + at, static_cast<std::uint32_t>(text.size()));
+  }
+  if (parent >= 0) ++child_count_[parent];
+  return at;
+}
+
+int MemoryWindow::TreeItemCount() { return static_cast<int>(parent_.size()); }
+
+std::string_view MemoryWindow::TreeItemTextView(int index) const {
+  if (!Valid(index)) return {};
+  return std::string_view(text_buffer_).substr(text_begin_[index], text_size_[index]);
+}
+
+Text MemoryWindow::TreeItemText(int index) { return Text(TreeItemTextView(index)); }
+int MemoryWindow::TreeItemValue(int index) { return Valid(index) ? value_[index] : 0; }
+int MemoryWindow::TreeParent(int index) { return Valid(index) ? parent_[index] : -1; }
+bool MemoryWindow::TreeHasChildren(int index) { return Valid(index) && child_count_[index] > 0; }
+
+void MemoryWindow::TreeExpand(int index) {
+  if (Valid(index)) expanded_[index] = 1;
+}
+
+int MemoryWindow::TreeCurrentItem() { return current_item_; }
+
+bool MemoryWindow::TreeItemBold(int index) const { return Valid(index) && bold_[index]; }
+int MemoryWindow::TreeItemCheck(int index) const { return Valid(index) ? check_[index] : 0; }
+bool MemoryWindow::TreeIsExpanded(int index) const { return Valid(index) && expanded_[index]; }
+int MemoryWindow::TreeDepth(int index) const { return Valid(index) ? depth_[index] : -1; }
+
+void MemoryWindow::SetCurrentItem(int index) { current_item_ = Valid(index) ? index : -1; }
+
+}  // namespace wirekit

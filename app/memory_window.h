@@ -1,0 +1,100 @@
+// MemoryWindow: a Window without a screen.
+//
+// It holds every control's text from the window description (converted to
+// GBK), records message boxes instead of blocking, holds the clipboard, the
+// current page, the character formats set on the rich edit box and the tree
+// view's items, and counts the passes of "process pending messages". The tests
+// and wirekit-cli run commands through it.
+//
+// Tree items are kept in flat vectors in index order (depth-first), their
+// texts in one shared buffer, so a tree of a million items costs a few
+// allocations, not a million.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window.h"
+
+namespace wirekit {
+
+struct MessageBoxRecord {
+  Text text;
+  Text caption;
+  friend bool operator==(const MessageBoxRecord&, const MessageBoxRecord&) = default;
+};
+
+class MemoryWindow : public Window {
+ public:
+  MemoryWindow();
+
+  Text GetText(std::string_view control) override;
+  void SetText(std::string_view control, std::string_view text) override;
+  void AppendText(std::string_view control, std::string_view text) override;
+  void SetCharFormat(std::string_view control, const CharFormat& format) override;
+  void SelectPage(int index) override;
+  void MessageBox(std::string_view text, std::string_view caption) override;
+  void ProcessPendingMessages() override;
+  void SetClipboard(std::string_view text) override;
+  void PopupMenu() override;
+  void TreeClear() override;
+  int TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) override;
+  int TreeItemCount() override;
+  Text TreeItemText(int index) override;
+  int TreeItemValue(int index) override;
+  int TreeParent(int index) override;
+  bool TreeHasChildren(int index) override;
+  void TreeExpand(int index) override;
+  int TreeCurrentItem() override;
+
+  // --- What a test or wirekit-cli reads back --------------------------------
+  const std::vector<MessageBoxRecord>& message_boxes() const { return message_boxes_; }
+  // std::nullopt until something was put on the clipboard.
+  const std::optional<Text>& clipboard() const { return clipboard_; }
+  int current_page() const { return current_page_; }
+  // The format last set on the control's current selection, if any.
+  std::optional<CharFormat> char_format(std::string_view control) const;
+  int pending_message_passes() const { return pending_message_passes_; }
+  int popup_count() const { return popup_count_; }
+
+  std::string_view TreeItemTextView(int index) const;
+  bool TreeItemBold(int index) const;
+  int TreeItemCheck(int index) const;
+  bool TreeIsExpanded(int index) const;
+  int TreeDepth(int index) const;  // 0 for a top-level item
+
+  // Makes `index` the tree's current item (-1 for none), as a click would.
+  void SetCurrentItem(int index);
+
+ private:
+  bool Valid(int index) const { return index >= 0 && index < static_cast<int>(parent_.size()); }
+  // Index at which a new last child of `parent` goes: the end of its subtree.
+  int EndOfSubtree(int parent) const;
+  std::string* Find(std::string_view control);
+
+  std::map<std::string, Text, std::less<>> texts_;
+  std::map<std::string, CharFormat, std::less<>> formats_;
+  std::vector<MessageBoxRecord> message_boxes_;
+  std::optional<Text> clipboard_;
+  int current_page_ = 0;
+  int pending_message_passes_ = 0;
+  int popup_count_ = 0;
+
+  // Tree items, index order.
+  std::vector<int> parent_;
+  std::vector<int> depth_;
+  std::vector<int> value_;
+  std::vector<std::uint8_t> bold_;
+  std::vector<std::uint8_t> check_;
+  std::vector<std::uint8_t> expanded_;
+  std::vector<int> child_count_;
+  std::vector<std::uint64_t> text_begin_;
+  std::vector<std::uint32_t> text_size_;
+  std::string text_buffer_;
+  int current_item_ = -1;
+};
+
+}  // namespace wirekit

@@ -1,0 +1,105 @@
+#include "app/window_description.h"
+
+#include <array>
+
+namespace wirekit {
+namespace {
+
+// The help text beside the input box: one empty line between consecutive lines.
+constexpr std::string_view kFunctionSummary =
+    "功能概要\r\n\r\n"
+    "1.字节转文本：字节集转成文本型(ByteToString)，不以\\0结束，逐字转换。\r\n\r\n"
+    "2.字节转数值：Verint64 .4-10字节转换（ByteToint），以数组1开始\r\n\r\n"
+    "3.字节集转16进制:(ByteToHex)\r\n\r\n"
+    "4.16进制转字节集:(HexToByte)\r\n\r\n"
+    "5.16进制转文本:(HexToString)\r\n\r\n"
+    "6.去空：去掉空白字符\r\n\r\n"
+    "7.JSON解析：没有介绍,解析值出来。\r\n\r\n"
+    "8.文本转字节:文本型转成字节集(StringToByte)。\r\n\r\n"
+    "9.取数据HEX：正则匹配16进制。\r\n\r\n"
+    "10.反序列化：Protobuf  需要转换到16进制\r\n\r\n"
+    "11.RSA验签与签名";
+
+constexpr std::string_view kRsaNotes =
+    "1.请选择加密模式。\r\n"
+    "\r\n"
+    "rsa1和rsa2都是公匙加密模式\r\n"
+    "\r\n"
+    "rsa2多了一个填充模式\r\n"
+    "\r\n"
+    "默认10001。返回16进制\r\n"
+    "\r\n"
+    "\r\n"
+    "2.sign签名验签才用的上。\r\n"
+    "\r\n"
+    "其他加密签名不用管他";
+
+using K = ControlKind;
+
+constexpr std::array kControls = {
+    // Page 0 "普通进制转换"
+    ControlDescription{"编辑框_输入", K::kRichEdit, 0, 8, 48, 576, 200, ""},
+    ControlDescription{"编辑框_输出", K::kEdit, 0, 8, 256, 576, 192, ""},
+    ControlDescription{"标签1", K::kLabel, 0, 608, 48, 244, 16, "文本长度："},
+    ControlDescription{"标签2", K::kLabel, 0, 608, 72, 244, 16, "字节长度："},
+    ControlDescription{"标签_md5", K::kLabel, 0, 608, 96, 244, 16, "md5："},
+    ControlDescription{"标签_2次md5", K::kLabel, 0, 608, 120, 244, 16, "2次md5："},
+    ControlDescription{"标签4", K::kLabel, 0, 608, 152, 248, 336, kFunctionSummary},
+    ControlDescription{"按钮_字节转文本", K::kButton, 0, 9, 456, 80, 32, "字节转文本"},
+    ControlDescription{"按钮7", K::kButton, 0, 105, 456, 72, 32, "字节转数值"},
+    ControlDescription{"按钮_字节转16进制", K::kButton, 0, 193, 456, 104, 32, "字节集转16进制"},
+    ControlDescription{"按钮_16进制转字节集", K::kButton, 0, 309, 456, 100, 32, "16进制转字节集"},
+    ControlDescription{"按钮1", K::kButton, 0, 417, 456, 80, 32, "16进制转文本"},
+    ControlDescription{"按钮2", K::kButton, 0, 505, 456, 80, 32, "去空"},
+    ControlDescription{"按钮4", K::kButton, 0, 11, 496, 72, 32, "JSON解析"},
+    ControlDescription{"按钮5", K::kButton, 0, 91, 496, 80, 32, "文本转字节"},
+    ControlDescription{"按钮3", K::kButton, 0, 184, 496, 104, 32, "取数据hex"},
+    ControlDescription{"按钮6", K::kButton, 0, 303, 495, 64, 32, "公钥分割"},
+    ControlDescription{"按钮_解析", K::kButton, 0, 373, 496, 80, 32, "反序列化"},
+    // Page 1 "Protobuf反序列化"
+    ControlDescription{"树型框1", K::kTreeView, 1, 0, 24, 888, 560, ""},
+    // Page 2 "rsa加密"
+    ControlDescription{"透明标签2", K::kTransparentLabel, 2, 16, 56, 96, 24, "请先选择加密模式"},
+    ControlDescription{"标签3", K::kLabel, 2, 16, 96, 168, 456, kRsaNotes},
+    ControlDescription{"透明标签1", K::kTransparentLabel, 2, 216, 104, 56, 24, "加密文本"},
+    ControlDescription{"透明标签_rsa1_key", K::kTransparentLabel, 2, 216, 256, 56, 24, "加密钥匙"},
+    ControlDescription{"透明标签3", K::kTransparentLabel, 2, 232, 424, 56, 24, "结果"},
+    ControlDescription{"透明标签4", K::kTransparentLabel, 2, 224, 520, 56, 24, "sign签名"},
+    ControlDescription{"编辑框_rsa1内容", K::kEdit, 2, 304, 40, 568, 120, ""},
+    ControlDescription{"编辑框_rsa1_key", K::kEdit, 2, 304, 192, 568, 120, ""},
+    ControlDescription{"编辑框_rsa1_结果", K::kEdit, 2, 304, 352, 568, 120, ""},
+    ControlDescription{"编辑框_验签sign", K::kEdit, 2, 304, 488, 256, 72, ""},
+    ControlDescription{"编辑框_填充模式", K::kEdit, 2, 608, 552, 104, 24, "10001"},
+    ControlDescription{"按钮9", K::kButton, 2, 720, 488, 64, 40, "rsa1加密"},
+    ControlDescription{"按钮10", K::kButton, 2, 720, 536, 64, 40, "rsa2加密"},
+    ControlDescription{"按钮12", K::kButton, 2, 800, 488, 64, 40, "rsa签名"},
+    ControlDescription{"按钮11", K::kButton, 2, 800, 536, 64, 40, "rsa验签"},
+};
+
+constexpr std::array<std::string_view, 3> kPageCaptions = {"普通进制转换", "Protobuf反序列化", "rsa加密"};
+constexpr std::array<std::string_view, 3> kMenuItems = {kMenuGenerateCode, kMenuCopyValue, kMenuCopyText};
+
+const WindowDescription kMainWindowDescription{
+    .title_utf8 = "协议分析工具/进制转换/PB反序列化  ByTarvel",
+    .outer = {50, 50, 899, 620},
+    .tab_control_name = "高级选择夹1",
+    .tab_control = {0, 0, 920, 592},
+    .tab_font = {"SimSun", 12, false, "GB2312"},
+    .page_captions = kPageCaptions,
+    .controls = kControls,
+    .menu_caption = "菜单",
+    .menu_items = kMenuItems,
+};
+
+}  // namespace
+
+const WindowDescription& MainWindowDescription() { return kMainWindowDescription; }
+
+const ControlDescription* FindControl(std::string_view name) {
+  for (const auto& control : kControls) {
+    if (control.name == name) return &control;
+  }
+  return nullptr;
+}
+
+}  // namespace wirekit

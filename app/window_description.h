@@ -1,0 +1,66 @@
+// The main window as data: its title and geometry, the tab control and its
+// pages, every control (name, kind, page, place, size, initial text) and the
+// menu "菜单". The Qt window builds itself from these tables; the in-memory
+// window, the tests and wirekit-cli use the same tables.
+//
+// Captions and initial texts are UTF-8 here (this file's encoding); a window
+// converts them to its own representation (GBK for the in-memory window).
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace wirekit {
+
+enum class ControlKind {
+  kRichEdit,          // multi-line rich edit box
+  kEdit,              // edit box (multi-line unless noted by its size)
+  kLabel,
+  kTransparentLabel,
+  kButton,
+  kTreeView,
+};
+
+struct ControlDescription {
+  std::string_view name;
+  ControlKind kind;
+  int page;  // index of the tab page the control belongs to
+  int left, top, width, height;  // pixels, relative to the tab control
+  std::string_view initial_text_utf8;
+};
+
+struct Geometry {
+  int left, top, width, height;
+};
+
+struct TabFont {
+  std::string_view face;
+  int pixel_height;
+  bool bold;
+  std::string_view charset;
+};
+
+struct WindowDescription {
+  std::string_view title_utf8;
+  Geometry outer;                       // outer position and size of the window
+  std::string_view tab_control_name;
+  Geometry tab_control;
+  TabFont tab_font;
+  std::span<const std::string_view> page_captions;
+  std::span<const ControlDescription> controls;
+  std::string_view menu_caption;
+  std::span<const std::string_view> menu_items;  // in order; they have captions but no names
+};
+
+const WindowDescription& MainWindowDescription();
+
+// The control of that name, or nullptr.
+const ControlDescription* FindControl(std::string_view name);
+
+// Names used by the commands, kept in one place.
+inline constexpr std::string_view kMainWindow = "MainWindow";
+inline constexpr std::string_view kMenuGenerateCode = "生成代码";
+inline constexpr std::string_view kMenuCopyValue = "CopyValue";
+inline constexpr std::string_view kMenuCopyText = "CopyText";
+
+}  // namespace wirekit

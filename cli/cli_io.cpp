@@ -1,0 +1,88 @@
+#include "cli/cli_io.h"
+
+#include "platform/encoding.h"
+
+namespace wirekit::cli {
+namespace {
+
+// Offset of the first byte that does not start a well-formed UTF-8 sequence.
+size_t FirstInvalidUtf8Offset(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (!IsValidUtf8(s.substr(i, len))) return i;
+    i += len;
+  }
+  return s.size();
+}
+
+}  // namespace
+
+std::optional<Text> EditBoxTextFromUtf8(std::string_view utf8, bool from_stream, InputError* error) {
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  if (from_stream) {
+    if (utf8.ends_with("\r\n")) utf8.remove_suffix(2);
+    else if (utf8.ends_with("\n")) utf8.remove_suffix(1);
+  }
+  if (!IsValidUtf8(utf8)) {
+    if (error) error->message = "invalid UTF-8 at byte offset " + std::to_string(FirstInvalidUtf8Offset(utf8));
+    return std::nullopt;
+  }
+  auto gbk = Utf8ToGb18030(utf8);
+  if (!gbk) {
+    if (error) error->message = "the text cannot be converted to GB18030";
+    return std::nullopt;
+  }
+  Text out;
+  out.reserve(gbk->size() + gbk->size() / 16);
+  char previous = 0;
+  for (char c : *gbk) {
+    if (c == '\n' && previous != '\r') out.push_back('\r');
+    out.push_back(c);
+    previous = c;
+  }
+  return out;
+}
+
+std::string TerminalTextFromGbk(std::string_view gbk) {
+  std::string utf8;
+  if (auto whole = Gb18030ToUtf8(gbk)) {
+    utf8 = std::move(*whole);
+  } else {
+    // Convert character by character so one stray byte does not hide the rest.
+    utf8.reserve(gbk.size() * 3 / 2);
+    size_t i = 0;
+    while (i < gbk.size()) {
+      auto c = static_cast<unsigned char>(gbk[i]);
+      size_t len = 1;
+      if (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) {
+        auto d = static_cast<unsigned char>(gbk[i + 1]);
+        len = (d >= 0x30 && d <= 0x39) ? 4 : 2;
+      }
+      auto piece = Gb18030ToUtf8(gbk.substr(i, len));
+      if (piece && len <= gbk.size() - i) {
+        utf8 += *piece;
+        i += len;
+      } else {
+        utf8 += "\xEF\xBF\xBD";
+        i += 1;
+      }
+    }
+  }
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    out.push_back(utf8[i]);
+  }
+  return out;
+}
+
+std::string PrintableLine(std::string_view gbk) {
+  std::string out = TerminalTextFromGbk(gbk);
+  if (!out.empty() && out.back() != '\n') out.push_back('\n');
+  return out;
+}
+
+}  // namespace wirekit::cli

@@ -1,0 +1,103 @@
+// wirekit-cli: every command of the window, from a terminal or a script.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/event_table.h"
+#include "app/startup.h"
+#include "app/window_description.h"
+#include "cli/command_table.h"
+#include "cli/invocation.h"
+
+namespace wirekit::cli {
+namespace {
+
+constexpr std::string_view kVersion = "wirekit-cli 0.1.0";
+
+constexpr std::string_view kFlags[] = {"--raw", "--json", "--binary"};
+constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file"};
+
+void PrintHelp() {
+  std::cout << "usage: wirekit-cli COMMAND [OPTIONS] [TEXT]\n"
+               "       wirekit-cli --help | --version\n"
+               "       wirekit-cli COMMAND --help\n\n"
+               "The main input is TEXT, else the file of --input FILE, else standard input.\n"
+               "Input is UTF-8 unless --raw (bytes used as they are, GBK, line breaks untouched).\n"
+               "Message boxes are printed on standard error as \"CAPTION: TEXT\".\n\n"
+               "commands:\n";
+  for (const auto& command : CliCommands()) {
+    std::string name(command.name);
+    name.resize(std::max<size_t>(name.size() + 2, 18), ' ');
+    std::cout << "  " << name << command.summary << "\n";
+  }
+}
+
+void PrintCommandHelp(const CliCommand& command) {
+  std::cout << "usage: wirekit-cli " << command.name;
+  if (!command.usage.empty()) std::cout << " " << command.usage;
+  std::cout << " [--input FILE | TEXT] [--raw]\n" << command.summary << "\n";
+}
+
+bool Contains(std::span<const std::string_view> list, std::string_view item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+int Main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintHelp();
+    return kExitUsage;
+  }
+  std::string_view first = argv[1];
+  if (first == "--help" || first == "-h") {
+    PrintHelp();
+    return kExitOk;
+  }
+  if (first == "--version") {
+    std::cout << kVersion << "\n";
+    return kExitOk;
+  }
+  const CliCommand* command = FindCliCommand(first);
+  if (command == nullptr) {
+    PrintError("unknown command '" + std::string(first) + "' (see wirekit-cli --help)");
+    return kExitUsage;
+  }
+
+  StartUp();
+  Invocation inv;
+  inv.command = std::string(first);
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintCommandHelp(*command);
+      return kExitOk;
+    }
+    if (Contains(kFlags, arg)) {
+      inv.options[std::string(arg)] = "";
+    } else if (Contains(kValued, arg)) {
+      if (i + 1 >= argc) {
+        PrintError(std::string(arg) + " needs a value");
+        return kExitUsage;
+      }
+      inv.options[std::string(arg)] = argv[++i];
+    } else if (arg.starts_with("--") && arg.size() > 2) {
+      PrintError("unknown option " + std::string(arg));
+      return kExitUsage;
+    } else if (!inv.text) {
+      inv.text = std::string(arg);
+    } else {
+      PrintError("more than one TEXT given");
+      return kExitUsage;
+    }
+  }
+  inv.raw = inv.Has("--raw");
+  Dispatch(inv.window, kMainWindow, Event::kCreated);
+  const int status = command->run(inv);
+  TearDown();
+  return status;
+}
+
+}  // namespace
+}  // namespace wirekit::cli
+
+int main(int argc, char** argv) { return wirekit::cli::Main(argc, argv); }

@@ -1,0 +1,31 @@
+// Text and Bytes: the two value types every subsystem passes around.
+//
+// Text is 8-bit text in the system's code page, GBK: a double-byte character is
+// two bytes, lengths and positions count bytes. Bytes is a plain byte string.
+// Both are values: every function takes its own copy or a view and returns a
+// fresh value; an empty Text or Bytes is a valid value everywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wirekit {
+
+using Text = std::string;
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes ToBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+inline Text ToText(const Bytes& bytes) {
+  return Text(bytes.begin(), bytes.end());
+}
+
+inline std::string_view AsView(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace wirekit

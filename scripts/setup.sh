@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages wirekit needs, only those that are missing.
+# Quiet when everything is already there.
+#   scripts/setup.sh          build, test and run
+#   scripts/setup.sh --bench  also the tools the benchmarks compare against
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config
+          qt6-base-dev qt6-declarative-dev libssl-dev libpcre2-dev
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(protobuf-compiler xxd openssl coreutils clang libclang-rt-14-dev xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "setup: installing ${missing[*]}" >&2
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

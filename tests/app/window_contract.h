@@ -1,0 +1,119 @@
+// The Window contract: what every Window implementation must do, written once.
+// A test program includes this header in exactly one file and instantiates
+// WindowContract with a factory for its window, for example:
+//
+//   INSTANTIATE_TEST_SUITE_P(Memory, WindowContract, ::testing::Values(&MakeMemoryWindowUnderTest));
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/window.h"
+
+namespace wirekit {
+
+// A window plus the few things a test needs that the commands never do.
+struct WindowUnderTest {
+  std::unique_ptr<Window> window;
+  std::function<void(int)> select_item;                            // a click on a tree item
+  std::function<std::vector<std::pair<Text, Text>>()> message_boxes;  // (text, caption), in order
+  std::function<std::optional<Text>()> clipboard;
+  std::function<int()> current_page;
+};
+
+using WindowFactory = WindowUnderTest (*)();
+
+class WindowContract : public ::testing::TestWithParam<WindowFactory> {
+ protected:
+  void SetUp() override {
+    under_test_ = GetParam()();
+    w_ = under_test_.window.get();
+  }
+  WindowUnderTest under_test_;
+  Window* w_ = nullptr;
+};
+
+// GBK bytes of a few texts the tests use.
+inline const Text kGbkChinese = "\xD6\xD0\xCE\xC4";             // 中文
+inline const Text kGbkLengthCaption = "\xCE\xC4\xB1\xBE\xB3\xA4\xB6\xC8\xA3\xBA";  // 文本长度：
+
+TEST_P(WindowContract, ControlsStartWithTheirInitialTexts) {
+  EXPECT_EQ(w_->GetText("编辑框_输入"), "");
+  EXPECT_EQ(w_->GetText("标签1"), kGbkLengthCaption);
+  EXPECT_EQ(w_->GetText("编辑框_填充模式"), "10001");
+}
+
+TEST_P(WindowContract, EditTextsKeepGbkAndCrLf) {
+  const Text text = kGbkChinese + "\r\nline 2\r\n\r\nend";
+  w_->SetText("编辑框_输出", text);
+  EXPECT_EQ(w_->GetText("编辑框_输出"), text);
+  w_->SetText("编辑框_输出", "new");
+  EXPECT_EQ(w_->GetText("编辑框_输出"), "new");  // the old text is gone
+  w_->AppendText("编辑框_输出", "\r\n" + kGbkChinese);
+  EXPECT_EQ(w_->GetText("编辑框_输出"), "new\r\n" + kGbkChinese);
+  w_->SetText("编辑框_输出", "");
+  EXPECT_EQ(w_->GetText("编辑框_输出"), "");
+}
+
+TEST_P(WindowContract, LabelCaptionReadsBackExactlyAsSet) {
+  const Text caption = "md5\xA3\xBA" "900150983cd24fb0d6963f7d28e17f72";
+  w_->SetText("标签_md5", caption);
+  EXPECT_EQ(w_->GetText("标签_md5"), caption);
+}
+
+TEST_P(WindowContract, PagesMessageBoxesAndClipboard) {
+  w_->SelectPage(1);
+  EXPECT_EQ(under_test_.current_page(), 1);
+  w_->SelectPage(0);
+  EXPECT_EQ(under_test_.current_page(), 0);
+
+  w_->MessageBox("error", "\xD0\xC5\xCF\xA2\xA3\xBA");  // 信息：
+  w_->MessageBox("second", "");
+  auto boxes = under_test_.message_boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], std::make_pair(Text("error"), Text("\xD0\xC5\xCF\xA2\xA3\xBA")));
+  EXPECT_EQ(boxes[1].first, "second");
+
+  w_->SetClipboard(kGbkChinese + "\r\nx");
+  EXPECT_EQ(under_test_.clipboard(), kGbkChinese + "\r\nx");
+  w_->SetClipboard("");
+  EXPECT_EQ(under_test_.clipboard(), Text(""));
+
+  w_->ProcessPendingMessages();  // returns; nothing else to observe here
+}
+
+TEST_P(WindowContract, TreeIndexesFollowDepthFirstOrder) {
+  EXPECT_EQ(w_->TreeItemCount(), 0);
+  EXPECT_EQ(w_->TreeCurrentItem(), -1);
+  const int a = w_->TreeAddItem(-1, "a", 1, false, 0);
+  const int a1 = w_->TreeAddItem(a, "a1", 2, false, 0);
+  const int a1x = w_->TreeAddItem(a1, "a1x " + kGbkChinese, 3, true, 1);
+  const int b = w_->TreeAddItem(-1, "b", 4, false, 0);
+  EXPECT_EQ(std::vector<int>({a, a1, a1x, b}), std::vector<int>({0, 1, 2, 3}));
+  EXPECT_EQ(w_->TreeItemCount(), 4);
+  EXPECT_EQ(w_->TreeItemText(2), "a1x " + kGbkChinese);
+  EXPECT_EQ(w_->TreeItemValue(3), 4);
+  EXPECT_EQ(w_->TreeParent(0), -1);
+  EXPECT_EQ(w_->TreeParent(2), 1);
+  EXPECT_TRUE(w_->TreeHasChildren(0));
+  EXPECT_FALSE(w_->TreeHasChildren(2));
+  w_->TreeExpand(0);
+
+  // A late child of the first item takes the index after a's subtree.
+  EXPECT_EQ(w_->TreeAddItem(a, "a2", 5, false, 0), 3);
+  EXPECT_EQ(w_->TreeItemText(4), "b");
+  EXPECT_EQ(w_->TreeParent(3), 0);
+
+  under_test_.select_item(2);
+  EXPECT_EQ(w_->TreeCurrentItem(), 2);
+  w_->TreeClear();
+  EXPECT_EQ(w_->TreeItemCount(), 0);
+  EXPECT_EQ(w_->TreeCurrentItem(), -1);
+}
+
+}  // namespace wirekit
