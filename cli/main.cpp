@@ -1,4 +1,5 @@
 // wirekit-cli: every command of the window, from a terminal or a script.
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
