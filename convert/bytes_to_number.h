@@ -1,0 +1,31 @@
+// 字节转数值: the byte list in the input box read as one base-128 varint of up
+// to 64 bits (the Protocol Buffers encoding), shown as a signed decimal.
+//
+// A varint stores 7 bits per byte, least significant group first; a byte with
+// its high bit (0x80) set says that another byte follows. Worked example:
+// {172,2} is AC 02: AC has the continuation bit and the group 0x2C, 02 ends the
+// number with the group 0x02, so the value is 0x2C | 0x02 << 7 = 300.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "app/window.h"
+
+namespace wirekit {
+
+// The varint at the start of `bytes`, always from the first byte whatever
+// `position` holds on entry. Bytes after the first one below 0x80 are ignored;
+// a varint cut off after a continuation bit yields what was read so far. The
+// group at shift 63 and every later group contribute only their lowest bit,
+// at bit 63, so ten bytes FF..FF 01 give -1 and eleven bytes 80..80 01 give
+// INT64_MIN. Empty input gives 0 and leaves `position` unchanged; otherwise
+// `position` receives the number of bytes consumed.
+std::int64_t DecodeVarint(std::span<const std::uint8_t> bytes, std::int32_t& position);
+
+// The command of 按钮7: ParseByteList of 编辑框_输入, DecodeVarint, and the
+// value as signed decimal text into 编辑框_输出. A byte list with a number of
+// four or more digits shows the "error" box and writes 0.
+void ByteToint(Window& window);
+
+}  // namespace wirekit

@@ -1,0 +1,115 @@
+#include "convert/bytes_to_number.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/event_table.h"
+#include "app/memory_window.h"
+#include "app/startup.h"
+#include "platform/encoding.h"
+
+namespace wirekit {
+namespace {
+
+class BytesToNumberButton : public ::testing::Test {
+ protected:
+  void SetUp() override { StartUp(); }
+  void TearDown() override { wirekit::TearDown(); }
+
+  Text Click(const Text& input) {
+    window_.SetText("编辑框_输入", input);
+    EXPECT_TRUE(Dispatch(window_, "按钮7", Event::kClicked));
+    return window_.GetText("编辑框_输出");
+  }
+
+  MemoryWindow window_;
+};
+
+TEST_F(BytesToNumberButton, ReadsOneVarintFromTheByteList) {
+  const struct {
+    const char* input;
+    const char* output;
+  } kCases[] = {
+      {"{}", "0"},
+      {"", "0"},
+      {"{1}", "1"},
+      {"{150,1}", "150"},
+      {"{172,2}", "300"},
+      {"{1,2}", "1"},    // the first byte ends the varint
+      {"{128}", "0"},    // cut off after a continuation bit
+      {"{300}", "44"},   // the byte-list value wraps before decoding
+      {"{255,255,255,255,15}", "4294967295"},
+      {"{255,255,255,255,255,255,255,127}", "72057594037927935"},
+      {"{255,255,255,255,255,255,255,255,255,1}", "-1"},
+      {"{255,255,255,255,255,255,255,255,255,127}", "-1"},  // the tenth byte gives only bit 63
+      {"{255,255,255,255,255,255,255,255,255,126}", "9223372036854775807"},
+      {"{128,128,128,128,128,128,128,128,128,128,1}", "-9223372036854775808"},
+      {"{128,128,128,128,128,128,128,128,128,128,2}", "0"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Click(c.input), c.output) << c.input;
+  EXPECT_TRUE(window_.message_boxes().empty());
+}
+
+TEST_F(BytesToNumberButton, ATooLongNumberShowsTheErrorAndWritesZero) {
+  EXPECT_EQ(Click("{172,2000}"), "0");
+  ASSERT_EQ(window_.message_boxes().size(), 1u);
+  EXPECT_EQ(window_.message_boxes()[0].text, "error");
+}
+
+TEST(DecodeVarint, StartsAtTheFirstByteAndReportsWhatItConsumed) {
+  const Bytes bytes{0xAC, 0x02, 0x05};
+  std::int32_t position = 2;
+  EXPECT_EQ(DecodeVarint(bytes, position), 300);
+  EXPECT_EQ(position, 2);
+  position = 1;
+  EXPECT_EQ(DecodeVarint(Bytes{0x80, 0x80}, position), 0);
+  EXPECT_EQ(position, 2);
+  position = 7;
+  EXPECT_EQ(DecodeVarint(Bytes{}, position), 0);
+  EXPECT_EQ(position, 7);  // empty input leaves it alone
+  // Fifty bytes 0x81 are read to their end: a 1 at every shift 0, 7 ... 56,
+  // and bit 63 from the tenth byte on.
+  Bytes long_run(50, 0x81);
+  long_run.push_back(0x00);
+  position = 1;
+  EXPECT_EQ(DecodeVarint(long_run, position), static_cast<std::int64_t>(0x8102040810204081ull));
+  EXPECT_EQ(position, 51);
+}
+
+class KeySplittingButton : public BytesToNumberButton {
+ protected:
+  Text Split(const Text& input) {
+    window_.SetText("编辑框_输入", input);
+    EXPECT_TRUE(Dispatch(window_, "按钮6", Event::kClicked));
+    return window_.GetText("编辑框_输出");
+  }
+};
+
+TEST_F(KeySplittingButton, AppendsLinesOf64BytesAndOneShorterLine) {
+  const std::string a64(64, 'a');
+  const std::string b36(36, 'b');
+  const struct {
+    std::string input;
+    std::string appended;
+  } kCases[] = {
+      {"", "\r\n"},
+      {"0123456789", "0123456789\r\n"},
+      {a64 + b36, a64 + "\r\n" + b36 + "\r\n"},
+      {a64 + a64, a64 + "\r\n" + a64 + "\r\n\r\n"},
+      {std::string(63, 'x') + "\xD6\xD0", std::string(63, 'x') + "\xD6\r\n\xD0\r\n"},  // cut inside 中
+  };
+  for (const auto& c : kCases) {
+    window_.SetText("编辑框_输出", "");
+    EXPECT_EQ(Split(c.input), c.appended) << c.input;
+  }
+}
+
+TEST_F(KeySplittingButton, KeepsWhatTheOutputBoxHeld) {
+  window_.SetText("编辑框_输出", "old\r\n");
+  Split("key");
+  EXPECT_EQ(Split("key"), "old\r\nkey\r\nkey\r\n");
+}
+
+}  // namespace
+}  // namespace wirekit
