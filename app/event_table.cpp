@@ -5,6 +5,9 @@
 #include "app/startup.h"
 #include "app/statistics_panel.h"
 #include "app/window_description.h"
+#include "convert/bytes_to_number.h"
+#include "convert/conversion_commands.h"
+#include "convert/key_splitting.h"
 
 namespace wirekit {
 namespace {
@@ -15,6 +18,14 @@ constexpr std::array kRows = {
     EventRow{kMainWindow, E::kCreated, ApplyInputFont},
     EventRow{"编辑框_输入", E::kTextChanged, RefreshStatistics},
     EventRow{"编辑框_输入", E::kKeyReleased, DoNothing},
+    EventRow{"按钮_字节转文本", E::kClicked, ByteToString},
+    EventRow{"按钮7", E::kClicked, ByteToint},
+    EventRow{"按钮_字节转16进制", E::kClicked, ByteToHex},
+    EventRow{"按钮_16进制转字节集", E::kClicked, HexToByte},
+    EventRow{"按钮1", E::kClicked, HexToString},
+    EventRow{"按钮2", E::kClicked, RemoveSpaces},
+    EventRow{"按钮5", E::kClicked, StringToByte},
+    EventRow{"按钮6", E::kClicked, SplitPublicKey},
     EventRow{"按钮9", E::kClicked, DoNothing},
     EventRow{"按钮10", E::kClicked, DoNothing},
 };
