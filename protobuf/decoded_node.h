@@ -1,0 +1,73 @@
+// DecodedNode and NodeValue: one record per node of a decoded protobuf tree.
+//
+// The decoder describes its input as a tree: a root for the whole input and
+// one node per field found. Nodes live in one vector owned by the decoder and
+// refer to each other by NodeId (their index there; the root is 0). A node's
+// payload and tag are not copied: they are ranges of the decoder's stream
+// buffer, given as offsets, and are readable through the decoder for as long
+// as it lives.
+//
+//   kind         payload                           start            children
+//   root         none (offset -1); whole input     0                a list
+//   message      first content byte; its length    that offset      a list
+//   empty field  after the length; length 0        that offset      none
+//   varint       first varint byte; 1..10 bytes    0                none
+//   byte array   as it was as a message            as it was        none
+//
+// Invariants: a node with a children list is an object; a varint or byte
+// array has none; every payload but the root's lies inside its parent's.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "protobuf/node_list_pool.h"
+
+namespace wirekit {
+
+using NodeId = std::int32_t;
+inline constexpr NodeId kNoNode = -1;
+inline constexpr NodeId kRootNode = 0;
+
+// What a node turned out to be; its label is the text the presentation and
+// the code generator compare.
+enum class NodeKind : std::uint8_t {
+  kObject,     // a nested message (or the root)
+  kByteArray,  // a length-delimited value that is not decoded as a message
+  kVarint,
+};
+
+inline constexpr std::string_view kLabelObject = "OBJECT";
+inline constexpr std::string_view kLabelByteArray = "BYTEARRAY";
+inline constexpr std::string_view kLabelVarint = "VARINT";
+
+constexpr std::string_view NodeLabel(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::kObject: return kLabelObject;
+    case NodeKind::kByteArray: return kLabelByteArray;
+    case NodeKind::kVarint: return kLabelVarint;
+  }
+  return {};
+}
+
+inline constexpr std::int32_t kNoPayload = -1;
+
+struct NodeValue {
+  std::int32_t payload_offset = kNoPayload;  // into the stream buffer
+  std::int32_t payload_length = 0;           // the root: the size of the input
+  std::int32_t tag_offset = 0;               // the tag exactly as it stood
+  std::uint8_t tag_length = 0;               // 1..5; 0 for the root
+  NodeKind kind = NodeKind::kObject;
+};
+
+struct DecodedNode {
+  NodeId parent = kNoNode;
+  NodeList children = kNoList;
+  NodeValue value;
+  std::int32_t start = 0;
+  // Which field of its parent with the same tag bytes this is, from 1; the
+  // name carries "-occurrence" from the second on. 0 for the root.
+  std::int32_t occurrence = 0;
+};
+
+}  // namespace wirekit

@@ -1,0 +1,89 @@
+#include "protobuf/node_list_pool.h"
+
+namespace wirekit {
+
+std::int32_t NodeListPool::Take() {
+  if (free_ != kNoElement) {
+    const std::int32_t element = free_;
+    free_ = elements_[element].next;
+    return element;
+  }
+  elements_.push_back(Element{});
+  return static_cast<std::int32_t>(elements_.size() - 1);
+}
+
+void NodeListPool::Release(std::int32_t element) {
+  elements_[element].next = free_;
+  free_ = element;
+}
+
+NodeList NodeListPool::NewList() {
+  const std::int32_t header = Take();
+  elements_[header] = Element{header, header, 0, 0};
+  return header;
+}
+
+void NodeListPool::Append(NodeList list, std::int32_t value) {
+  if (!IsList(list)) return;
+  const std::int32_t element = Take();
+  Element& header = elements_[list];
+  const std::int32_t last = header.previous;
+  elements_[element] = Element{last, list, value, 0};
+  elements_[last].next = element;
+  header.previous = element;
+  ++header.count;
+}
+
+std::int32_t NodeListPool::ListCount(NodeList list) const {
+  return IsList(list) ? elements_[list].count : 0;
+}
+
+std::int32_t NodeListPool::NextElement(std::int32_t element, std::int32_t& next) const {
+  next = elements_[element].next;
+  return elements_[next].value;
+}
+
+std::int32_t NodeListPool::ElementAt(NodeList list, std::int32_t i) const {
+  if (ListCount(list) == 0) return 0;
+  const std::int32_t count = elements_[list].count;
+  if (i >= count) return elements_[elements_[list].previous].value;
+  std::int32_t element = elements_[list].next;
+  for (std::int32_t k = 1; k < i; ++k) element = elements_[element].next;
+  return elements_[element].value;
+}
+
+std::int32_t NodeListPool::PopLast(NodeList list) {
+  if (ListCount(list) == 0) return 0;
+  Element& header = elements_[list];
+  const std::int32_t last = header.previous;
+  const std::int32_t value = elements_[last].value;
+  const std::int32_t before = elements_[last].previous;
+  elements_[before].next = list;
+  header.previous = before;
+  --header.count;
+  Release(last);
+  return value;
+}
+
+std::int32_t NodeListPool::LastValue(NodeList list) const {
+  if (ListCount(list) == 0) return 0;
+  return elements_[elements_[list].previous].value;
+}
+
+void NodeListPool::FreeList(NodeList list) {
+  if (!IsList(list)) return;
+  std::int32_t element = elements_[list].previous;
+  while (element != list) {
+    const std::int32_t before = elements_[element].previous;
+    Release(element);
+    element = before;
+  }
+  Release(list);
+}
+
+void NodeListPool::Clear() {
+  std::vector<Element>().swap(elements_);
+  free_ = kNoElement;
+}
+
+}  // namespace wirekit

@@ -1,0 +1,80 @@
+// NodeListPool: the doubly linked lists of the protobuf decoder, kept in one
+// flat vector.
+//
+// The decoder holds the children of every message, and the node store the end
+// offsets it was given, in small circular doubly linked lists of 32-bit values
+// (node ids or offsets). Each list has a header element whose `next` is the
+// first element and whose `previous` is the last; an empty list's header
+// points to itself both ways, and the header also keeps the element count.
+// All elements of all lists of one pool live in one vector and link by index,
+// so a tree of a million nodes costs a handful of allocations, and releasing a
+// list recycles its elements for the next list instead of freeing them.
+//
+// A list is named by the index of its header (a NodeList); kNoList is "no
+// list". Values are not owned: releasing a list releases only its elements.
+// Element handles (for NextElement) are indices too and stay valid until
+// their list is released.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace wirekit {
+
+using NodeList = std::int32_t;
+inline constexpr NodeList kNoList = -1;
+
+class NodeListPool {
+ public:
+  // A new, empty list.
+  NodeList NewList();
+
+  // Adds `value` as the new last element. With kNoList nothing is stored.
+  void Append(NodeList list, std::int32_t value);
+
+  // The number of elements; 0 for kNoList.
+  std::int32_t ListCount(NodeList list) const;
+
+  // The value of the element after `element`, whose handle goes to `next`.
+  // Starting from the list itself (its header) this yields the first element,
+  // so ListCount repetitions visit the list in append order.
+  std::int32_t NextElement(std::int32_t element, std::int32_t& next) const;
+
+  // The value of the i-th element counted from 1; an i beyond the count gives
+  // the last element's value, i < 1 the first's, and an empty list 0. Walks
+  // the list: O(i).
+  std::int32_t ElementAt(NodeList list, std::int32_t i) const;
+
+  // Removes the last element and answers its value; 0 for an empty list.
+  std::int32_t PopLast(NodeList list);
+
+  // The last element's value without removing it; 0 for an empty list.
+  std::int32_t LastValue(NodeList list) const;
+
+  // Releases every element from the last to the first, then the header. The
+  // handle must not be used afterwards. kNoList is ignored.
+  void FreeList(NodeList list);
+
+  // Releases every list at once and the memory behind them.
+  void Clear();
+
+ private:
+  struct Element {
+    std::int32_t previous;
+    std::int32_t next;
+    std::int32_t value;
+    std::int32_t count;  // used in headers only
+  };
+  static constexpr std::int32_t kNoElement = -1;
+
+  std::int32_t Take();
+  void Release(std::int32_t element);
+  bool IsList(NodeList list) const {
+    return list >= 0 && list < static_cast<std::int32_t>(elements_.size());
+  }
+
+  std::vector<Element> elements_;
+  std::int32_t free_ = kNoElement;  // released elements, chained through `next`
+};
+
+}  // namespace wirekit

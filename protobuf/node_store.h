@@ -1,0 +1,71 @@
+// NodeStore: the decoder's bookkeeping of the nested messages that are open.
+//
+// When the decoder opens a nested message it records the stream offset at
+// which that message ends together with the message it was in until then
+// (PushEnd). After every field it asks whether the stream has reached a
+// recorded end (HasEnd) and, if so, resumes in the recorded message
+// (TakeEnd). Only the first message recorded for an end offset is kept:
+// messages open from the outside in, so when several nested messages end at
+// the same offset, one TakeEnd closes all of them at once and resumes in the
+// parent of the outermost.
+//
+//   PushEnd(A, 10); PushEnd(B, 10)  ->  TakeEnd(10) == A, TakeEnd(10) == none
+//   PushEnd(A, 10); PushEnd(B, 7)   ->  TakeEnd(7) == B, TakeEnd(10) == A
+//
+// Besides, the store counts how many messages were recorded per end offset
+// and lists every end in push order; nothing in the decoder reads those.
+//
+// Protocol for one parse: Init, PushEnd/HasEnd/TakeEnd, Clear. Between Clear
+// and the next Init the store is closed: HasEnd is false, TakeEnd answers
+// none, counts are 0.
+#pragma once
+
+#include <cstdint>
+
+#include "containers/hash_table.h"
+#include "protobuf/decoded_node.h"
+#include "protobuf/node_list_pool.h"
+
+namespace wirekit {
+
+class NodeStore {
+ public:
+  NodeStore() = default;
+  ~NodeStore() { Destroy(); }
+  NodeStore(const NodeStore&) = delete;
+  NodeStore& operator=(const NodeStore&) = delete;
+
+  // Clears the store (when it holds an ends list) and releases its tables.
+  void Destroy();
+
+  // Opens the store for a parse: an empty ends list and two empty tables.
+  void Init();
+  // Closes both tables and releases the ends list.
+  void Clear();
+
+  // Records that a message opened inside `node` ends at `end`.
+  void PushEnd(NodeId node, std::int32_t end);
+  // Removes the last end of the list and answers it; 0 when there is none.
+  std::int32_t PopEnd();
+  // The i-th end pushed (from 1; see NodeListPool::ElementAt).
+  std::int32_t EndAt(std::int32_t i) const;
+  // How many messages were recorded as ending at `end`; 0 when none.
+  std::int32_t EndCount(std::int32_t end) const;
+  // True while a message to resume in is recorded for `end`.
+  bool HasEnd(std::int32_t end) const;
+  // The message recorded for `end`, whose record is removed; kNoNode when
+  // none is recorded.
+  NodeId TakeEnd(std::int32_t end);
+  // How many ends still have a message to resume in.
+  std::int32_t PendingCount() const;
+  // The last end pushed; 0 when there is none.
+  std::int32_t LastEnd() const;
+
+ private:
+  NodeListPool lists_;
+  NodeList ends_ = kNoList;
+  HashTable node_at_end_;  // end offset -> node to resume in
+  HashTable end_count_;    // end offset -> number of messages ending there
+};
+
+}  // namespace wirekit

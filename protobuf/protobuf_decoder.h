@@ -1,0 +1,155 @@
+// ProtobufDecoder: protobuf wire format to a tree of DecodedNodes, without a
+// schema.
+//
+// The decoder guesses the structure. Every length-delimited field with a
+// non-zero length is first taken for a nested message; when its content turns
+// out not to be a message, the field is turned back into a byte array and
+// decoding resumes after it in the enclosing message. Only wire types 0
+// (varint) and 2 (length-delimited) are decoded; any other wire type makes
+// the enclosing message a byte array. A field is read as
+//
+//   tag    = varint of 1..5 bytes; wire type = tag & 7, field number = tag >> 3
+//   type 0 : varint of 1..10 bytes                    -> "VARINT"
+//   type 2 : length varint, then `length` bytes       -> "OBJECT" (length > 0)
+//                                                         or "BYTEARRAY" (0)
+//
+// e.g. 0A 03 08 96 01 is root -> root.0A (OBJECT, 3 bytes) -> root.0A.08
+// (VARINT 96 01 = 150).
+//
+// A message turns into a byte array (and decoding goes on after it) when it
+// holds a tag longer than 5 bytes, a wire type other than 0 and 2, a varint
+// that runs past its end, or a length that is negative, larger than what
+// follows in the input, or runs past its end. When that happens to the root,
+// Parse answers kNoNode. A varint cut short by the end of the input is kept
+// with the bytes that are there; one missing altogether invalidates.
+//
+// Bounded nesting: a length-delimited field that would open a message more
+// than kMaxMessageDepth levels below the root is not tried as a message; it
+// becomes a byte array at once. So a crafted input cannot make any walk over
+// the tree deep, and every walk here uses an explicit stack anyway.
+//
+// Names: the root is "root"; a field is its parent's name, ".", the upper-case
+// hex of its raw tag bytes and, from the second field with that name under the
+// same parent on, "-2", "-3", ...: root.08, root.08-2, root.0A-2.08. Fields of
+// a message that later turned into a byte array keep their numbers and still
+// count. Names are not stored: UniqueName builds one from the node's parent
+// chain, and walks build paths segment by segment (AppendNameSegment).
+//
+// Storage: the input is copied once into the decoder's stream; nodes refer to
+// payloads and tags by offset; nodes live in one vector, children lists in one
+// pool; nothing is allocated per node.
+//
+// Each decoder serves one parse at a time; Parse releases the previous tree.
+// The tree, and the payload views into it, stay valid until the next Parse,
+// Dispose or the decoder's destruction.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
+#include "protobuf/byte_stream.h"
+#include "protobuf/decoded_node.h"
+#include "protobuf/node_list_pool.h"
+#include "protobuf/node_store.h"
+#include "protobuf/occurrence_counter.h"
+
+namespace wirekit {
+
+// Wire types of a tag's low three bits.
+inline constexpr std::int64_t kWireTypeMask = 7;
+inline constexpr int kFieldNumberShift = 3;
+inline constexpr std::int64_t kWireTypeVarint = 0;
+inline constexpr std::int64_t kWireTypeFixed64 = 1;
+inline constexpr std::int64_t kWireTypeLengthDelimited = 2;
+inline constexpr std::int64_t kWireTypeFixed32 = 5;
+inline constexpr int kMaxTagBytes = 5;
+
+// The field number of a tag: its varint value shifted right by 3.
+std::int64_t FieldNumber(std::span<const std::uint8_t> tag);
+
+class ProtobufDecoder {
+ public:
+  // Deepest level, below the root, at which a message is still opened.
+  static constexpr int kMaxMessageDepth = 100;
+
+  ProtobufDecoder() = default;
+  ProtobufDecoder(const ProtobufDecoder&) = delete;
+  ProtobufDecoder& operator=(const ProtobufDecoder&) = delete;
+
+  // Decodes `input` (copied). Answers the root (kRootNode) when the input is a
+  // message, kNoNode when it is not. An empty input is a message with no
+  // fields.
+  NodeId Parse(std::span<const std::uint8_t> input);
+
+  // Releases the tree of the last parse; root() is kNoNode afterwards.
+  void Dispose();
+
+  // The root of the last successful parse, or kNoNode.
+  NodeId root() const { return root_; }
+
+  // Every node created by the last parse, root first, in creation order,
+  // including the fields of messages that later turned into byte arrays
+  // (those are no longer in any children list).
+  std::int32_t NodeCount() const { return static_cast<std::int32_t>(nodes_.size()); }
+  // REQUIRES: 0 <= id < NodeCount().
+  const DecodedNode& Node(NodeId id) const { return nodes_[id]; }
+  const NodeListPool& Lists() const { return lists_; }
+
+  std::string_view Label(NodeId id) const { return NodeLabel(nodes_[id].value.kind); }
+  // The payload bytes (empty for the root) and the raw tag bytes of a node.
+  std::span<const std::uint8_t> Payload(NodeId id) const;
+  std::span<const std::uint8_t> Tag(NodeId id) const;
+
+  // The node's unique dotted name ("root", "root.0A-2.08").
+  Text UniqueName(NodeId id) const;
+  // Appends the node's own segment of its name: tag hex and "-n" suffix.
+  // REQUIRES: id is not the root.
+  void AppendNameSegment(NodeId id, Text& out) const;
+
+  // How many fields were given a name (every node but the root).
+  std::int32_t RegisteredNameCount() const;
+
+  // Lookups by path, a name without its "root." prefix ("0A.08", "08-2").
+  // A last segment without "-n" means the first occurrence; "X-1" is also
+  // accepted there. Fields of messages that turned into byte arrays are
+  // found too. They scan the node vector: meant for occasional use.
+  bool HasPath(std::string_view path) const;
+  // A copy of the payload at the path; empty when there is none.
+  Bytes PayloadAt(std::string_view path) const;
+  // VarintValue of the payload at the path; 0 when there is none.
+  std::int64_t VarintAt(std::string_view path) const;
+  // How many fields share the path's base name (the path without a "-n"
+  // suffix on its last segment); 0 when there is none.
+  std::int32_t OccurrenceAt(std::string_view path) const;
+
+ private:
+  // One field at the stream's position inside current_.
+  void DecodeField();
+  // current_ turned out not to be a message.
+  void TurnIntoBytes();
+  // Creates a field node inside current_ and names it.
+  NodeId AddField(NodeKind kind, std::span<const std::uint8_t> tag, std::int32_t payload_offset,
+                  std::int32_t payload_length, std::int32_t start);
+  // After a field that ends at the position: resume where the store says.
+  void ResumeAtEnd();
+  // Makes `node` current_, closing the open messages nested below it.
+  void ResumeIn(NodeId node);
+  std::int32_t End(NodeId id) const;
+  std::int32_t Offset(const std::uint8_t* address) const;
+  // The node at `path` (see HasPath), or kNoNode.
+  NodeId FindPath(std::string_view path) const;
+
+  ByteStream stream_;
+  std::vector<DecodedNode> nodes_;
+  NodeListPool lists_;
+  NodeStore store_;
+  OccurrenceCounter occurrences_;
+  std::vector<NodeId> open_;  // the open messages, root first
+  NodeId current_ = kNoNode;
+  NodeId root_ = kNoNode;
+};
+
+}  // namespace wirekit
