@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "cli/convert_cli.h"
+
 namespace wirekit::cli {
 
 int RunBoxCommand(Invocation& inv, std::string_view control, Event event, std::string_view input_control,
@@ -19,6 +21,15 @@ namespace {
 
 // One row per command, in the order --help lists them.
 const std::vector<CliCommand> kCommands = {
+    {"bytes-to-text", "", "字节转文本: byte list {..} to text, zero bytes dropped", RunBytesToText},
+    {"bytes-to-number", "", "字节转数值: byte list read as one varint, in decimal", RunBytesToNumber},
+    {"bytes-to-hex", "", "字节集转16进制: byte list to hex, two digits per byte", RunBytesToHex},
+    {"hex-to-bytes", "", "16进制转字节集: hex in two-character pieces to a byte list", RunHexToBytes},
+    {"hex-to-text", "", "16进制转文本: hex in two-character pieces to text", RunHexToText},
+    {"strip-spaces", "", "去空: the text without ASCII spaces", RunStripSpaces},
+    {"text-to-bytes", "", "文本转字节: the text's GBK bytes as a byte list", RunTextToBytes},
+    {"split-key", "", "公钥分割: the text in lines of 64 bytes", RunSplitKey},
+    {"stats", "", "the four statistics labels (length, byte-list count, md5, md5 of the md5 caption)", RunStats},
 };
 
 }  // namespace
