@@ -8,6 +8,7 @@
 #include "convert/bytes_to_number.h"
 #include "convert/conversion_commands.h"
 #include "convert/key_splitting.h"
+#include "protobuf/protobuf_commands.h"
 
 namespace wirekit {
 namespace {
@@ -26,6 +27,11 @@ constexpr std::array kRows = {
     EventRow{"按钮2", E::kClicked, RemoveSpaces},
     EventRow{"按钮5", E::kClicked, StringToByte},
     EventRow{"按钮6", E::kClicked, SplitPublicKey},
+    EventRow{"按钮_解析", E::kClicked, Deserialise},
+    EventRow{"树型框1", E::kDoubleClicked, ShowPath},
+    EventRow{"树型框1", E::kRightButtonPressed, PopupTreeMenu},
+    EventRow{kMenuCopyValue, E::kSelected, CopyValue},
+    EventRow{kMenuCopyText, E::kSelected, CopyText},
     EventRow{"按钮9", E::kClicked, DoNothing},
     EventRow{"按钮10", E::kClicked, DoNothing},
 };

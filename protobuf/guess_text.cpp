@@ -1,0 +1,92 @@
+#include "protobuf/guess_text.h"
+
+#include <array>
+#include <atomic>
+#include <string_view>
+
+#include "platform/encoding.h"
+#include "protobuf/text_append.h"
+
+namespace wirekit {
+namespace {
+
+// What GB2312 makes of one UTF-16 unit, packed: 0 not yet known, kNoGb2312
+// when it has no character, else (length << 16) | bytes (first byte high).
+constexpr std::uint32_t kUnknown = 0;
+constexpr std::uint32_t kNoGb2312 = 1;
+std::array<std::atomic<std::uint32_t>, 0x10000> g_gb2312;
+
+std::uint32_t Gb2312Of(std::uint32_t unit) {
+  std::uint32_t known = g_gb2312[unit].load(std::memory_order_relaxed);
+  if (known != kUnknown) return known;
+  const char utf16be[2] = {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+  const auto converted = Utf16BEToGb2312(std::string_view(utf16be, 2));
+  known = kNoGb2312;
+  if (converted && !converted->empty() && converted->size() <= 2 && *converted != "??") {
+    std::uint32_t bytes = 0;
+    for (char c : *converted) bytes = (bytes << 8) | static_cast<std::uint8_t>(c);
+    known = (static_cast<std::uint32_t>(converted->size()) << 16) | bytes;
+  }
+  g_gb2312[unit].store(known, std::memory_order_relaxed);
+  return known;
+}
+
+void AppendEscape(Text& out, std::uint32_t unit) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kUpperHexDigits[(unit >> shift) & 0xF]);
+}
+
+void AppendUnit(Text& out, std::uint32_t unit) {
+  if (unit < 0x80) {  // GB2312 keeps ASCII as it is
+    out.push_back(static_cast<char>(unit));
+    return;
+  }
+  const std::uint32_t gb = Gb2312Of(unit);
+  if (gb == kNoGb2312) return AppendEscape(out, unit);
+  if ((gb >> 16) == 2) out.push_back(static_cast<char>((gb >> 8) & 0xFF));
+  out.push_back(static_cast<char>(gb & 0xFF));
+}
+
+}  // namespace
+
+bool AppendGuessedText(Text& out, std::span<const std::uint8_t> bytes) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (bytes.empty() || !IsValidUtf8(view)) return false;
+  const std::size_t at = out.size();
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::uint8_t lead = bytes[i];
+    std::uint32_t code;
+    if (lead < 0x80) {
+      code = lead;
+      i += 1;
+    } else if (lead < 0xE0) {
+      code = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
+      i += 2;
+    } else if (lead < 0xF0) {
+      code = ((lead & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
+      i += 3;
+    } else {
+      code = ((lead & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) | ((bytes[i + 2] & 0x3Fu) << 6) |
+             (bytes[i + 3] & 0x3Fu);
+      i += 4;
+    }
+    if (code == 0) break;
+    if (code >= 0x10000) {
+      const std::uint32_t offset = code - 0x10000;
+      AppendEscape(out, 0xD800 + (offset >> 10));
+      AppendEscape(out, 0xDC00 + (offset & 0x3FF));
+    } else {
+      AppendUnit(out, code);
+    }
+  }
+  return out.size() != at;
+}
+
+Text GuessText(std::span<const std::uint8_t> bytes) {
+  Text out;
+  AppendGuessedText(out, bytes);
+  return out;
+}
+
+}  // namespace wirekit

@@ -1,0 +1,59 @@
+#include "protobuf/protobuf_commands.h"
+
+#include "convert/bytes_helper.h"
+#include "protobuf/protobuf_decoder.h"
+#include "protobuf/tree_presentation.h"
+
+namespace wirekit {
+
+void Deserialise(Window& window) {
+  const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kProtobufInputBox));
+  DeserialiseBytes(window, message);
+}
+
+void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message) {
+  if (message.empty()) return;
+  window.TreeClear();
+  {
+    ProtobufDecoder decoder;
+    if (decoder.Parse(message) != kNoNode) {
+      ShowInTree(decoder, window);
+      const int count = window.TreeItemCount();
+      for (int i = 0; i < count; ++i) {
+        if (window.TreeHasChildren(i)) window.TreeExpand(i);
+      }
+    }
+  }
+  window.SelectPage(kProtobufPage);
+}
+
+void ShowPath(Window& window) {
+  const int item = window.TreeCurrentItem();
+  if (item == -1 || !IsValueItem(window.TreeItemValue(item))) return;
+  window.MessageBox(ItemPath(window, item), kPathCaption);
+}
+
+void PopupTreeMenu(Window& window) { window.PopupMenu(); }
+
+void CopyText(Window& window) {
+  const int item = window.TreeCurrentItem();
+  window.SetClipboard(item == -1 ? Text() : window.TreeItemText(item));
+}
+
+std::string_view ValueOfItemText(std::string_view text) {
+  constexpr std::string_view kMarker = "value: ";
+  const auto begin = text.find(kMarker);
+  if (begin == std::string_view::npos) return {};
+  const auto value = begin + kMarker.size();
+  const auto end = text.find('}', value);
+  if (end == std::string_view::npos) return {};
+  return text.substr(value, end - value);
+}
+
+void CopyValue(Window& window) {
+  const int item = window.TreeCurrentItem();
+  const Text text = item == -1 ? Text() : window.TreeItemText(item);
+  window.SetClipboard(ValueOfItemText(text));
+}
+
+}  // namespace wirekit

@@ -1,0 +1,46 @@
+// The commands of the protobuf page: deserialise into the tree view, show a
+// value line's field path, the tree's popup menu and its two copy items.
+//
+// Each runs inside the event that starts it (see app/event_table.cpp) and
+// touches the window only through the Window interface.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "app/window.h"
+
+namespace wirekit {
+
+inline constexpr std::string_view kProtobufInputBox = "编辑框_输入";
+inline constexpr int kProtobufPage = 1;
+// Caption of the message box of Show path: the path carries no index of
+// repeated fields.
+inline constexpr std::string_view kPathCaption = "提示:此路径无法显示数组的索引";
+
+// Button 按钮_解析: hex-decodes the input box and runs DeserialiseBytes.
+void Deserialise(Window& window);
+
+// Decodes `message` into the tree view: an empty message changes nothing;
+// otherwise the tree is cleared, filled when the bytes are a message (every
+// item with children expanded) and left empty when they are not, and the
+// protobuf page is shown.
+void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message);
+
+// Double-click on the tree: for a value line, a message box with its path.
+void ShowPath(Window& window);
+
+// Right-button press on the tree: pops up the menu.
+void PopupTreeMenu(Window& window);
+
+// Menu items: the current item's text, or the text between "value: " and the
+// next "}" of it, onto the clipboard (an empty text when there is none).
+void CopyText(Window& window);
+void CopyValue(Window& window);
+
+// The part of an item text between "value: " and the next "}"; empty when
+// either is missing.
+std::string_view ValueOfItemText(std::string_view text);
+
+}  // namespace wirekit

@@ -1,0 +1,183 @@
+#include "protobuf/tree_presentation.h"
+
+#include <vector>
+
+#include "protobuf/guess_text.h"
+#include "protobuf/text_append.h"
+#include "protobuf/varint_value.h"
+
+namespace wirekit {
+namespace {
+
+constexpr int kTopLevel = -1;
+
+void EncodeVarintInto(Bytes& out, std::int64_t value) {
+  auto v = static_cast<std::uint64_t>(value);
+  do {
+    const auto group = static_cast<std::uint8_t>(v & kVarintPayloadMask);
+    v >>= kVarintBitsPerByte;
+    out.push_back(v != 0 ? (group | kVarintContinuationBit) : group);
+  } while (v != 0);
+}
+
+class TreeWriter {
+ public:
+  TreeWriter(const ProtobufDecoder& decoder, Window& window) : decoder_(decoder), window_(window) {}
+
+  // Adds the items of one node; answers the item its children go under, or
+  // kNoChildren.
+  static constexpr int kNoChildren = -2;
+  int AddNode(NodeId id, int parent_item) {
+    const DecodedNode& node = decoder_.Node(id);
+    switch (node.value.kind) {
+      case NodeKind::kObject:
+        if (id == kRootNode) return kTopLevel;
+        return AddLengthDelimited(id, parent_item);
+      case NodeKind::kByteArray: {
+        const int length_item = AddLengthDelimited(id, parent_item);
+        if (node.value.payload_length > 0) AddContent(id, length_item);
+        return kNoChildren;
+      }
+      case NodeKind::kVarint:
+        AddVarint(id, parent_item);
+        return kNoChildren;
+    }
+    return kNoChildren;
+  }
+
+ private:
+  int AddLengthDelimited(NodeId id, int parent_item) {
+    const auto tag = decoder_.Tag(id);
+    line_.clear();
+    AppendHex(line_, tag);
+    line_ += " [";
+    AppendDecimal(line_, FieldNumber(tag));
+    line_ += ", Length_delimited(2)]";
+    const int header = window_.TreeAddItem(parent_item, line_, kItemHeader, false, 0);
+
+    const std::int32_t length = decoder_.Node(id).value.payload_length;
+    line_.clear();
+    AppendSpacedHex(line_, VarintBytes(length));
+    line_ += " {length: ";
+    AppendDecimal(line_, length);
+    line_ += "}";
+    return window_.TreeAddItem(header, line_, kItemLength, false, 0);
+  }
+
+  void AddContent(NodeId id, int length_item) {
+    const auto payload = decoder_.Payload(id);
+    line_.clear();
+    AppendHex(line_, payload);
+    const std::size_t hex_end = line_.size();
+    line_ += " {value: ";
+    if (AppendGuessedText(line_, payload)) {
+      line_ += "}";
+    } else {
+      line_.resize(hex_end);
+    }
+    window_.TreeAddItem(length_item, line_, kItemContent, true, 1);
+  }
+
+  void AddVarint(NodeId id, int parent_item) {
+    const auto tag = decoder_.Tag(id);
+    line_.clear();
+    AppendHex(line_, tag);
+    line_ += "[";
+    AppendDecimal(line_, FieldNumber(tag));
+    line_ += ", Varint(0)]";
+    const int header = window_.TreeAddItem(parent_item, line_, kItemHeader, false, 0);
+
+    const auto payload = decoder_.Payload(id);
+    line_.clear();
+    AppendSpacedHex(line_, payload);
+    line_ += "{value: ";
+    AppendDecimal(line_, VarintValue(payload.data(), payload.size()));
+    line_ += "}";
+    window_.TreeAddItem(header, line_, kItemVarintValue, true, 1);
+  }
+
+  std::span<const std::uint8_t> VarintBytes(std::int64_t value) {
+    varint_.clear();
+    EncodeVarintInto(varint_, value);
+    return varint_;
+  }
+
+  const ProtobufDecoder& decoder_;
+  Window& window_;
+  Text line_;      // the item text being built, reused for every item
+  Bytes varint_;
+};
+
+}  // namespace
+
+Bytes VarintEncode(std::int64_t value) {
+  Bytes out;
+  EncodeVarintInto(out, value);
+  return out;
+}
+
+void ShowInTree(const ProtobufDecoder& decoder, Window& window) {
+  if (decoder.root() != kNoNode) ShowNode(decoder, window, decoder.root(), 0);
+}
+
+void ShowNode(const ProtobufDecoder& decoder, Window& window, NodeId node, int parent_item) {
+  if (node == kNoNode) return;
+  TreeWriter writer(decoder, window);
+  const NodeListPool& lists = decoder.Lists();
+  // One frame per message being listed: its children list, the element last
+  // visited, how many children are left and the item they go under.
+  struct Frame {
+    std::int32_t element;
+    std::int32_t left;
+    int item;
+  };
+  std::vector<Frame> stack;
+  auto enter = [&](NodeId id, int parent) {
+    const int children_item = writer.AddNode(id, parent);
+    const NodeList children = decoder.Node(id).children;
+    if (children_item != TreeWriter::kNoChildren && lists.ListCount(children) > 0) {
+      stack.push_back(Frame{children, lists.ListCount(children), children_item});
+    }
+  };
+  enter(node, parent_item);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.left == 0) {
+      stack.pop_back();
+      continue;
+    }
+    --top.left;
+    const NodeId child = lists.NextElement(top.element, top.element);
+    enter(child, top.item);  // may grow the stack: `top` is not used after this
+  }
+}
+
+Text ItemPath(Window& window, int item) {
+  if (!IsValueItem(window.TreeItemValue(item))) return {};
+  std::vector<Text> tags;
+  for (int i = window.TreeParent(item); i != -1; i = window.TreeParent(i)) {
+    if (window.TreeItemValue(i) != kItemHeader) continue;
+    const Text text = window.TreeItemText(i);
+    const std::string_view before = std::string_view(text).substr(0, text.find('['));
+    Text tag;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      const auto c = static_cast<unsigned char>(before[k]);
+      if (c == ' ') continue;
+      if (c >= 0x81 && k + 1 < before.size()) {  // a double-byte character
+        if (!(c == 0xA1 && static_cast<unsigned char>(before[k + 1]) == 0xA1)) tag.append(before.substr(k, 2));
+        ++k;
+        continue;
+      }
+      tag.push_back(before[k]);
+    }
+    tags.push_back(std::move(tag));
+  }
+  Text path;
+  for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
+    if (it != tags.rbegin()) path.push_back('.');
+    path += *it;
+  }
+  return path;
+}
+
+}  // namespace wirekit
