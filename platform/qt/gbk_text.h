@@ -1,0 +1,30 @@
+// Conversion between the system's GBK texts and Qt's Unicode strings.
+//
+// Widgets hold Unicode; commands see GBK. The conversion goes through GB18030,
+// the superset of GBK, so every GBK character keeps its bytes and a character
+// GBK lacks (an emoji typed into a box) still reaches the commands intact.
+//
+// Both directions are lenient: a byte sequence that is not GB18030 shows as
+// U+FFFD, and a lone surrogate in a Qt string becomes "?". Nothing throws and
+// nothing is dropped silently beyond those replacements. Pure ASCII takes a
+// copy-only path, so a megabyte of hexadecimal converts in about a millisecond.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace wirekit {
+
+QString GbkToQString(std::string_view gbk);
+Text QStringToGbk(QStringView text);
+
+// Edit boxes: GBK with CR LF outside, Unicode with "\n" inside the widget.
+// A CR LF pair becomes one "\n"; a "\n", a paragraph separator (U+2029) or a
+// line separator (U+2028) of the widget becomes CR LF.
+QString EditTextToQString(std::string_view gbk);
+Text QStringToEditText(QStringView text);
+
+}  // namespace wirekit

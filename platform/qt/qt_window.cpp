@@ -1,0 +1,498 @@
+#include "platform/qt/qt_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
+#include <cassert>
+
+#include "platform/encoding.h"
+#include "platform/qt/gbk_text.h"
+#include "platform/qt/tree_item_model.h"
+#include "platform/qt/tree_view.h"
+#include "platform/qt/wrapped_label.h"
+
+namespace wirekit {
+namespace {
+
+// Edit boxes and labels lower than this hold one line.
+constexpr int kSingleLineMaxHeight = 30;
+
+// Line pitch of the help texts: the 12-pixel face of the window keeps its
+// lines this close, so the help texts fit the places the window gives them
+// whatever the installed font's own line spacing.
+constexpr int kHelpTextLinePitch = 12;
+
+// The window's own face for every control: the 12-pixel 宋体 of the
+// description's tab captions, which keeps the captions inside their
+// buttons and labels.
+constexpr int kControlFontPixels = 12;
+
+// Where the fonts the window names are not installed, fontconfig would pick
+// any face; name the CJK faces to use instead, so that Chinese text takes
+// simplified-Chinese glyphs.
+void InstallFontSubstitutes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The monospaced face first: like 宋体 it has half-width Latin letters and
+  // digits, so a caption of 32 hexadecimal digits fits its label.
+  const QStringList cjk = {QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+                           QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")};
+  for (const QString& face : {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体")}) {
+    if (!QFontDatabase::hasFamily(face)) QFont::insertSubstitutions(face, cjk);
+  }
+}
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString DisplayText(std::string_view utf8) {
+  QString text = Utf8(utf8);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+// The frame of the tab control's pages, drawn the way the style draws a tab
+// widget's pane.
+class TabPane : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.shape = QTabBar::RoundedNorth;
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
+  }
+};
+
+// The tab strip as tall as a 12-pixel caption needs and no taller: the
+// controls of the pages start right below it.
+class TabStripStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabVSpace) return kTabStripVerticalSpace;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
+ private:
+  static constexpr int kTabStripVerticalSpace = 4;
+};
+
+}  // namespace
+
+QtWindow::QtWindow(QWidget* parent) : QWidget(parent) {
+  InstallFontSubstitutes();
+  const WindowDescription& d = MainWindowDescription();
+  setWindowTitle(Utf8(d.title_utf8));
+  QFont control_font(QStringLiteral("宋体"));
+  control_font.setPixelSize(kControlFontPixels);
+  setFont(control_font);
+  move(d.outer.left, d.outer.top);
+  resize(d.outer.width, d.outer.height);
+
+  BuildTabControl();
+  BuildMenu();
+  RunEvent(kMainWindow, Event::kCreated);
+}
+
+QtWindow::~QtWindow() = default;
+
+void QtWindow::BuildTabControl() {
+  const WindowDescription& d = MainWindowDescription();
+  tab_host_ = new QWidget(this);
+  tab_host_->setObjectName(Utf8(d.tab_control_name));
+  tab_host_->setGeometry(d.tab_control.left, d.tab_control.top, d.tab_control.width, d.tab_control.height);
+
+  auto* pane = new TabPane(tab_host_);
+  tab_bar_ = new QTabBar(tab_host_);
+  auto* strip_style = new TabStripStyle;
+  strip_style->setParent(tab_bar_);
+  tab_bar_->setStyle(strip_style);
+  QFont tab_font(Utf8(d.tab_font.face));
+  tab_font.setPixelSize(d.tab_font.pixel_height);
+  tab_font.setBold(d.tab_font.bold);
+  tab_bar_->setFont(tab_font);
+  tab_bar_->setDrawBase(false);
+  for (std::string_view caption : d.page_captions) {
+    tab_bar_->addTab(Utf8(caption));
+    auto* page = new QWidget(tab_host_);
+    page->setGeometry(0, 0, d.tab_control.width, d.tab_control.height);
+    pages_.push_back(page);
+  }
+  // Controls are placed relative to the tab control's top-left corner, tab
+  // strip included, so the pages cover the whole control and the strip sits
+  // above them; no control reaches into the strip.
+  const QSize strip = tab_bar_->sizeHint();
+  tab_bar_->setGeometry(0, 0, std::min(strip.width(), d.tab_control.width), strip.height());
+  pane->setGeometry(0, strip.height() - 1, d.tab_control.width, d.tab_control.height - strip.height() + 1);
+
+  for (const ControlDescription& control : d.controls) BuildControl(control, pages_.at(control.page));
+  tab_bar_->raise();
+  connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) { ShowPage(index); });
+  ShowPage(0);
+}
+
+void QtWindow::BuildControl(const ControlDescription& description, QWidget* page) {
+  Control c;
+  c.description = &description;
+  const std::string_view name = description.name;
+  const QString text = DisplayText(description.initial_text_utf8);
+  // The description's texts are all GBK characters.
+  c.text = Utf8ToGb18030(description.initial_text_utf8).value_or(Text());
+
+  switch (description.kind) {
+    case ControlKind::kRichEdit:
+    case ControlKind::kEdit:
+      if (description.kind == ControlKind::kEdit && description.height < kSingleLineMaxHeight) {
+        c.line_edit = new QLineEdit(text, page);
+        c.widget = c.line_edit;
+        connect(c.line_edit, &QLineEdit::textChanged, this, [this, name] {
+          if (Control* changed = Find(name)) changed->text_valid = false;
+          RunEvent(name, Event::kTextChanged);
+        });
+      } else {
+        c.plain_edit = new QPlainTextEdit(page);
+        c.plain_edit->setPlainText(text);
+        c.widget = c.plain_edit;
+        // One signal per edit: a paste of a megabyte is one change.
+        connect(c.plain_edit, &QPlainTextEdit::textChanged, this, [this, name] {
+          if (Control* changed = Find(name)) changed->text_valid = false;
+          RunEvent(name, Event::kTextChanged);
+        });
+      }
+      c.text_valid = true;
+      c.widget->installEventFilter(this);
+      break;
+    case ControlKind::kLabel:
+    case ControlKind::kTransparentLabel:
+      if (description.height >= kSingleLineMaxHeight) {
+        c.wrapped_label = new WrappedLabel(kHelpTextLinePitch, page);
+        c.wrapped_label->setText(text);
+        c.widget = c.wrapped_label;
+      } else {
+        c.label = new QLabel(text, page);
+        c.label->setTextFormat(Qt::PlainText);
+        c.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        c.widget = c.label;
+      }
+      break;
+    case ControlKind::kButton: {
+      auto* button = new QPushButton(text, page);
+      connect(button, &QPushButton::clicked, this, [this, name] { RunEvent(name, Event::kClicked); });
+      c.widget = button;
+      break;
+    }
+    case ControlKind::kTreeView:
+      tree_view_ = new TreeView(page);
+      tree_model_ = new TreeItemModel(this);
+      tree_view_->setModel(tree_model_);
+      {
+        QFont bold = tree_view_->font();
+        bold.setBold(true);
+        tree_model_->set_bold_font(bold);
+      }
+      tree_view_->set_on_right_button_pressed([this, name] { RunEvent(name, Event::kRightButtonPressed); });
+      tree_view_->set_on_double_clicked([this, name] { RunEvent(name, Event::kDoubleClicked); });
+      c.widget = tree_view_;
+      break;
+  }
+  c.widget->setObjectName(Utf8(name));
+  c.widget->setGeometry(description.left, description.top, description.width, description.height);
+  controls_.emplace(std::string(name), std::move(c));
+}
+
+void QtWindow::BuildMenu() {
+  const WindowDescription& d = MainWindowDescription();
+  menu_ = new QMenu(Utf8(d.menu_caption), this);
+  for (std::string_view caption : d.menu_items) {
+    QAction* action = menu_->addAction(Utf8(caption));
+    connect(action, &QAction::triggered, this, [this, caption] { RunEvent(caption, Event::kSelected); });
+  }
+}
+
+void QtWindow::ShowPage(int index) {
+  for (int i = 0; i < static_cast<int>(pages_.size()); ++i) pages_[i]->setVisible(i == index);
+  tab_bar_->raise();
+}
+
+QtWindow::Control* QtWindow::Find(std::string_view control) {
+  auto it = controls_.find(control);
+  assert(it != controls_.end() && "no control of that name");
+  return it == controls_.end() ? nullptr : &it->second;
+}
+
+QWidget* QtWindow::ControlWidget(std::string_view control) const {
+  if (control == MainWindowDescription().tab_control_name) return tab_host_;
+  auto it = controls_.find(control);
+  return it == controls_.end() ? nullptr : it->second.widget;
+}
+
+// --- Events -------------------------------------------------------------------
+
+void QtWindow::RunEvent(std::string_view control, Event event) {
+  if (running_command_) {
+    QueueEvent(control, event);
+    return;
+  }
+  if (test_mode_) event_log_.emplace_back(std::string(control), event);
+  const Command command = FindCommand(control, event);
+  if (command == nullptr) return;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(running_command_);
+  command(*this);
+  tree_model_->Publish();
+}
+
+void QtWindow::QueueEvent(std::string_view control, Event event) {
+  QTimer::singleShot(0, this, [this, name = std::string(control), event] { RunEvent(name, event); });
+}
+
+bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+    const QByteArray name = watched->objectName().toUtf8();
+    RunEvent(std::string_view(name.constData(), static_cast<size_t>(name.size())), Event::kKeyReleased);
+  }
+  return false;  // the box's own handling of the key continues
+}
+
+void QtWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (outer_size_fixed_ || !isWindow()) return;
+  outer_size_fixed_ = true;
+  // The description gives the outer size; the frame is known once shown.
+  QTimer::singleShot(0, this, [this] {
+    const Geometry& outer = MainWindowDescription().outer;
+    const QSize frame = frameGeometry().size() - size();
+    resize(outer.width - frame.width(), outer.height - frame.height());
+    move(outer.left, outer.top);
+  });
+}
+
+// --- Texts ----------------------------------------------------------------------
+
+QString QtWindow::EditContent(const Control& control) const {
+  if (control.plain_edit) return control.plain_edit->document()->toRawText();
+  return control.line_edit->text();
+}
+
+Text QtWindow::GetText(std::string_view control) {
+  Control* c = Find(control);
+  if (c == nullptr) return {};
+  if ((c->plain_edit || c->line_edit) && !c->text_valid) {
+    c->text = QStringToEditText(EditContent(*c));
+    c->text_valid = true;
+  }
+  return c->text;
+}
+
+void QtWindow::SetText(std::string_view control, std::string_view text) {
+  Control* c = Find(control);
+  if (c == nullptr) return;
+  const QString shown = EditTextToQString(text);
+  if (c->plain_edit) {
+    c->plain_edit->setPlainText(shown);
+  } else if (c->line_edit) {
+    c->line_edit->setText(shown);
+  } else if (c->label) {
+    c->label->setText(shown);
+  } else if (c->wrapped_label) {
+    c->wrapped_label->setText(shown);
+  } else if (auto* button = dynamic_cast<QPushButton*>(c->widget)) {
+    button->setText(shown);
+  }
+  c->text.assign(text);
+  c->text_valid = true;
+}
+
+void QtWindow::AppendText(std::string_view control, std::string_view text) {
+  Control* c = Find(control);
+  if (c == nullptr) return;
+  if (c->label || c->wrapped_label) {
+    std::string caption = c->text + Text(text);
+    SetText(control, caption);
+    return;
+  }
+  if (!c->plain_edit && !c->line_edit) return;
+  std::optional<Text> exact;
+  if (c->text_valid) exact = c->text + Text(text);
+  if (c->plain_edit) {
+    QTextCursor cursor(c->plain_edit->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(EditTextToQString(text));
+  } else {
+    c->line_edit->setText(c->line_edit->text() + EditTextToQString(text));
+  }
+  if (exact) {
+    c->text = std::move(*exact);
+    c->text_valid = true;
+  }
+}
+
+void QtWindow::SetCharFormat(std::string_view control, const CharFormat& format) {
+  Control* c = Find(control);
+  if (c == nullptr || c->plain_edit == nullptr) return;
+  QTextCharFormat f;
+  f.setFontFamilies(QStringList{GbkToQString(format.face)});
+  if (format.size_points > 0) f.setFontPointSize(format.size_points);
+  f.setFontWeight((format.effects & kEffectBold) ? QFont::Bold : QFont::Normal);
+  f.setFontItalic((format.effects & kEffectItalic) != 0);
+  f.setFontUnderline((format.effects & kEffectUnderline) != 0);
+  f.setFontStrikeOut((format.effects & kEffectStrikeOut) != 0);
+  // Protected text only matters to a box that reports attempts to change it;
+  // the flag is kept on the format for whoever reads it.
+  f.setProperty(QTextFormat::UserProperty, (format.effects & kEffectProtected) != 0);
+  if (format.colour == kAutoColour) {
+    f.clearForeground();  // the palette's text colour
+  } else {
+    const std::uint32_t bgr = format.colour;
+    f.setForeground(QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                           static_cast<int>((bgr >> 16) & 0xFF)));
+  }
+  // Qt gives the baseline offset as a percentage of the font height.
+  f.setBaselineOffset(format.size_points > 0 ? 100.0 * format.offset_points / format.size_points : 0.0);
+  c->plain_edit->setCurrentCharFormat(f);
+}
+
+// --- Pages, message boxes, pending messages, clipboard, menu --------------------
+
+void QtWindow::SelectPage(int index) {
+  assert(index >= 0 && index < tab_bar_->count());
+  if (index < 0 || index >= tab_bar_->count()) return;
+  tab_bar_->setCurrentIndex(index);
+  ShowPage(index);
+}
+
+int QtWindow::current_page() const { return tab_bar_->currentIndex(); }
+
+void QtWindow::MessageBox(std::string_view text, std::string_view caption) {
+  if (test_mode_) {
+    message_boxes_.emplace_back(Text(text), Text(caption));
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, EditTextToQString(caption), EditTextToQString(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+void QtWindow::ProcessPendingMessages() {
+  if (since_pending_pass_.isValid() && since_pending_pass_.elapsed() < kPendingMessagesInterval.count()) return;
+  tree_model_->Publish();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  since_pending_pass_.start();
+  ++pending_message_passes_;
+}
+
+void QtWindow::SetClipboard(std::string_view text) { QGuiApplication::clipboard()->setText(GbkToQString(text)); }
+
+std::optional<Text> QtWindow::clipboard() const { return QStringToGbk(QGuiApplication::clipboard()->text()); }
+
+void QtWindow::PopupMenu() {
+  ++popup_count_;
+  if (!test_mode_) {
+    menu_->exec(QCursor::pos());  // a chosen item triggers its action, which queues its event
+    return;
+  }
+  for (QAction* action : menu_->actions()) {
+    if (!menu_choice_.empty() && action->text() == Utf8(menu_choice_)) action->trigger();
+  }
+}
+
+// --- Tree view --------------------------------------------------------------------
+
+int QtWindow::ValidIndex(int index) const {
+  const bool valid = index >= 0 && index < tree_model_->items().size();
+  assert(valid && "no tree item at that index");
+  return valid ? index : -1;
+}
+
+void QtWindow::SchedulePublish() {
+  if (running_command_ || publish_scheduled_) return;
+  publish_scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    publish_scheduled_ = false;
+    tree_model_->Publish();
+  });
+}
+
+void QtWindow::TreeClear() { tree_model_->Clear(); }
+
+int QtWindow::TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) {
+  TreeItems& items = tree_model_->items();
+  int parent_id = TreeItems::kTopLevel;
+  if (parent != -1 && ValidIndex(parent) >= 0) parent_id = items.IdAt(parent);
+  const int id = tree_model_->Add(parent_id, text, value, bold, check);
+  SchedulePublish();
+  return items.IndexOf(id);
+}
+
+int QtWindow::TreeItemCount() { return tree_model_->items().size(); }
+
+Text QtWindow::TreeItemText(int index) {
+  if (ValidIndex(index) < 0) return {};
+  TreeItems& items = tree_model_->items();
+  return Text(items.text(items.IdAt(index)));
+}
+
+int QtWindow::TreeItemValue(int index) {
+  if (ValidIndex(index) < 0) return 0;
+  TreeItems& items = tree_model_->items();
+  return items.value(items.IdAt(index));
+}
+
+int QtWindow::TreeParent(int index) {
+  if (ValidIndex(index) < 0) return -1;
+  TreeItems& items = tree_model_->items();
+  const int parent = items.parent(items.IdAt(index));
+  return parent == TreeItems::kTopLevel ? -1 : items.IndexOf(parent);
+}
+
+bool QtWindow::TreeHasChildren(int index) {
+  if (ValidIndex(index) < 0) return false;
+  TreeItems& items = tree_model_->items();
+  return !items.children(items.IdAt(index)).empty();
+}
+
+void QtWindow::TreeExpand(int index) {
+  if (ValidIndex(index) < 0) return;
+  tree_model_->Publish();
+  tree_view_->expand(tree_model_->IndexOfId(tree_model_->items().IdAt(index)));
+}
+
+int QtWindow::TreeCurrentItem() {
+  const int id = TreeItemModel::IdOf(tree_view_->currentIndex());
+  return id < 0 ? -1 : tree_model_->items().IndexOf(id);
+}
+
+void QtWindow::SelectTreeItem(int index) {
+  if (index == -1) {
+    tree_view_->setCurrentIndex({});
+    return;
+  }
+  if (ValidIndex(index) < 0) return;
+  tree_model_->Publish();
+  tree_view_->setCurrentIndex(tree_model_->IndexOfId(tree_model_->items().IdAt(index)));
+}
+
+}  // namespace wirekit

@@ -1,0 +1,152 @@
+// QtWindow: the main window on Qt 6 Widgets, an implementation of Window.
+//
+// It builds itself from the window description: the tab control with its three
+// pages, every control at its place and size with its initial text, the menu
+// "菜单" as the tree view's popup menu. Every event of a control is handed to
+// the event table at the moment it happens (FindCommand/Dispatch), so rows
+// added to the table later work without changes here. MainWindow's created
+// event is dispatched at the end of construction.
+//
+// Texts: edit boxes convert between GBK with CR LF and the widget's Unicode
+// with "\n"; a box's text as last set is kept beside it and read back exactly
+// until the user changes the box. Labels read back exactly the caption last
+// set. Tree view: see TreeItemModel; items added during a command are shown
+// when the command ends, when it lets pending messages run, or when it asks
+// the view something (expand, current item).
+//
+// Commands never nest: an event that arrives while a command runs (a menu
+// choice, a text change made by the command) is queued and runs after it.
+// ProcessPendingMessages runs at most one pass of non-input events every
+// kPendingMessagesInterval, so a long conversion keeps the window painted
+// without letting a click start a second command inside the first.
+//
+// Test mode records message boxes and popup menus instead of blocking on them,
+// and records every event handed to the event table.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/event_table.h"
+#include "app/window.h"
+#include "app/window_description.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTabBar;
+
+namespace wirekit {
+
+class TreeItemModel;
+class TreeView;
+class WrappedLabel;
+
+class QtWindow : public QWidget, public Window {
+ public:
+  static constexpr std::chrono::milliseconds kPendingMessagesInterval{30};
+
+  explicit QtWindow(QWidget* parent = nullptr);
+  ~QtWindow() override;
+
+  // --- Window ---------------------------------------------------------------
+  Text GetText(std::string_view control) override;
+  void SetText(std::string_view control, std::string_view text) override;
+  void AppendText(std::string_view control, std::string_view text) override;
+  void SetCharFormat(std::string_view control, const CharFormat& format) override;
+  void SelectPage(int index) override;
+  void MessageBox(std::string_view text, std::string_view caption) override;
+  void ProcessPendingMessages() override;
+  void SetClipboard(std::string_view text) override;
+  void PopupMenu() override;
+  void TreeClear() override;
+  int TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) override;
+  int TreeItemCount() override;
+  Text TreeItemText(int index) override;
+  int TreeItemValue(int index) override;
+  int TreeParent(int index) override;
+  bool TreeHasChildren(int index) override;
+  void TreeExpand(int index) override;
+  int TreeCurrentItem() override;
+
+  // --- For the program and the tests -----------------------------------------
+  // Runs the command wired to (control, event), then shows what it added to
+  // the tree. Queued when a command is running.
+  void RunEvent(std::string_view control, Event event);
+
+  // The widget of a control (nullptr for an unknown name); the tab bar for the
+  // tab control's name.
+  QWidget* ControlWidget(std::string_view control) const;
+  QTabBar* tab_bar() const { return tab_bar_; }
+  TreeView* tree_view() const { return tree_view_; }
+  TreeItemModel* tree_model() const { return tree_model_; }
+  QMenu* menu() const { return menu_; }
+  int current_page() const;
+  std::optional<Text> clipboard() const;
+  // Makes the item at a depth-first index current, as a click would.
+  void SelectTreeItem(int index);
+  int pending_message_passes() const { return pending_message_passes_; }
+
+  void set_test_mode(bool on) { test_mode_ = on; }
+  // Test mode: the item the popup menu "chooses" (a menu caption), or empty
+  // for closing the menu without a choice.
+  void set_menu_choice(std::string_view caption) { menu_choice_ = caption; }
+  int popup_count() const { return popup_count_; }
+  const std::vector<std::pair<Text, Text>>& message_boxes() const { return message_boxes_; }
+  const std::vector<std::pair<std::string, Event>>& event_log() const { return event_log_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct Control {
+    const ControlDescription* description = nullptr;
+    QWidget* widget = nullptr;
+    QPlainTextEdit* plain_edit = nullptr;  // multi-line edit boxes and the rich edit box
+    QLineEdit* line_edit = nullptr;        // single-line edit boxes
+    QLabel* label = nullptr;               // one-line labels
+    WrappedLabel* wrapped_label = nullptr;  // multi-line labels (help texts)
+    Text text;                 // labels: the caption last set; edit boxes: the text while `text_valid`
+    bool text_valid = false;   // edit boxes: `text` is the box's current content
+  };
+
+  void BuildTabControl();
+  void BuildControl(const ControlDescription& description, QWidget* page);
+  void BuildMenu();
+  void ShowPage(int index);
+  Control* Find(std::string_view control);
+  QString EditContent(const Control& control) const;
+  void QueueEvent(std::string_view control, Event event);
+  void SchedulePublish();
+  int ValidIndex(int index) const;
+
+  std::map<std::string, Control, std::less<>> controls_;
+  QWidget* tab_host_ = nullptr;
+  QTabBar* tab_bar_ = nullptr;
+  std::vector<QWidget*> pages_;
+  TreeView* tree_view_ = nullptr;
+  TreeItemModel* tree_model_ = nullptr;
+  QMenu* menu_ = nullptr;
+
+  bool running_command_ = false;
+  bool publish_scheduled_ = false;
+  bool outer_size_fixed_ = false;
+  QElapsedTimer since_pending_pass_;
+  int pending_message_passes_ = 0;
+
+  bool test_mode_ = false;
+  std::string menu_choice_;
+  int popup_count_ = 0;
+  std::vector<std::pair<Text, Text>> message_boxes_;
+  std::vector<std::pair<std::string, Event>> event_log_;
+};
+
+}  // namespace wirekit
