@@ -5,10 +5,12 @@
 #include "app/startup.h"
 #include "app/statistics_panel.h"
 #include "app/window_description.h"
+#include "codegen/codegen_commands.h"
 #include "convert/bytes_to_number.h"
 #include "convert/conversion_commands.h"
 #include "convert/key_splitting.h"
 #include "protobuf/protobuf_commands.h"
+#include "rsa/rsa_commands.h"
 
 namespace wirekit {
 namespace {
@@ -30,10 +32,13 @@ constexpr std::array kRows = {
     EventRow{"按钮_解析", E::kClicked, Deserialise},
     EventRow{"树型框1", E::kDoubleClicked, ShowPath},
     EventRow{"树型框1", E::kRightButtonPressed, PopupTreeMenu},
+    EventRow{kMenuGenerateCode, E::kSelected, GenerateCode},
     EventRow{kMenuCopyValue, E::kSelected, CopyValue},
     EventRow{kMenuCopyText, E::kSelected, CopyText},
     EventRow{"按钮9", E::kClicked, DoNothing},
     EventRow{"按钮10", E::kClicked, DoNothing},
+    EventRow{"按钮12", E::kClicked, RsaSign},
+    EventRow{"按钮11", E::kClicked, RsaVerify},
 };
 
 }  // namespace

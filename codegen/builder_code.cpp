@@ -1,0 +1,154 @@
+#include "codegen/builder_code.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/encoding.h"
+#include "protobuf/text_append.h"
+#include "protobuf/varint_value.h"
+
+namespace wirekit {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+// ".版本 2", "", ".局部变量 pb, _Protobuf", "" in GBK.
+constexpr std::string_view kHeader =
+    ".\xB0\xE6\xB1\xBE 2\r\n\r\n.\xBE\xD6\xB2\xBF\xB1\xE4\xC1\xBF pb, _Protobuf\r\n\r\n";
+constexpr std::string_view kOpenQuote = "\xA1\xB0";   // “
+constexpr std::string_view kCloseQuote = "\xA1\xB1";  // ”
+
+std::string_view AsChars(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// True when the bytes, as text, can stand between the double quotes of a
+// setStr literal and mean exactly these bytes.
+bool FitsStringLiteral(std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) {
+    if (b == 0 || b == '"' || b == '\r' || b == '\n') return false;
+  }
+  return IsValidUtf8(AsChars(bytes));
+}
+
+void AppendByteList(Text& out, std::span<const std::uint8_t> bytes) {
+  out.push_back('{');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) out.push_back(',');
+    AppendDecimal(out, bytes[i]);
+  }
+  out.push_back('}');
+}
+
+class CodeWriter {
+ public:
+  CodeWriter(const ProtobufDecoder& decoder, Text& code) : decoder_(decoder), code_(code) {}
+
+  void Leaf(NodeId id, std::string_view path) {
+    const auto payload = decoder_.Payload(id);
+    switch (decoder_.Node(id).value.kind) {
+      case NodeKind::kVarint:
+        Open("pb.setVarint (", path);
+        AppendDecimal(code_, VarintValue(payload.data(), payload.size()));
+        break;
+      case NodeKind::kByteArray:
+        if (payload.empty()) {
+          Open("pb.setBin (", path);
+          code_ += "{ }";
+        } else if (FitsStringLiteral(payload)) {
+          Open("pb.setStr (", path);
+          code_.push_back('"');
+          code_ += TextFromUtf8(payload);
+          code_.push_back('"');
+        } else {
+          Open("pb.setBin (", path);
+          AppendByteList(code_, payload);
+        }
+        break;
+      case NodeKind::kObject:
+        return;
+    }
+    code_ += ")";
+    code_ += kCrLf;
+  }
+
+ private:
+  void Open(std::string_view call, std::string_view path) {
+    code_ += call;
+    code_ += kOpenQuote;
+    code_ += path;
+    code_ += kCloseQuote;
+    code_ += ", ";
+  }
+
+  const ProtobufDecoder& decoder_;
+  Text& code_;
+};
+
+}  // namespace
+
+Text TextFromUtf8(std::span<const std::uint8_t> bytes) {
+  const std::string_view utf8 = AsChars(bytes);
+  Text text;
+  if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; })) {
+    text.assign(utf8);  // ASCII reads the same in GB18030
+  } else if (auto converted = Utf8ToGb18030(utf8)) {
+    text = std::move(*converted);
+  } else {
+    return {};
+  }
+  text.resize(std::min(text.size(), text.find('\0')));
+  return text;
+}
+
+int EmitNodeCode(const ProtobufDecoder& decoder, NodeId node, Text& code) {
+  if (node == kNoNode) return 1;
+  if (node == kRootNode && decoder.Node(node).value.kind == NodeKind::kByteArray) return 0;
+  CodeWriter writer(decoder, code);
+  const NodeListPool& lists = decoder.Lists();
+
+  // The path of `node` itself, then one frame per message being listed: the
+  // element last visited, how many children are left, and how long the path
+  // of that message is (its children append their segment to it).
+  Text path;
+  if (node != kRootNode) {
+    path = decoder.UniqueName(node).substr(std::string_view("root.").size());
+  }
+  struct Frame {
+    std::int32_t element;
+    std::int32_t left;
+    std::size_t path_length;
+  };
+  std::vector<Frame> stack;
+  auto enter = [&](NodeId id) {
+    const DecodedNode& n = decoder.Node(id);
+    if (n.value.kind == NodeKind::kObject) {
+      if (lists.ListCount(n.children) > 0) stack.push_back(Frame{n.children, lists.ListCount(n.children), path.size()});
+      return;
+    }
+    writer.Leaf(id, path);
+  };
+  enter(node);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.left == 0) {
+      stack.pop_back();
+      continue;
+    }
+    --top.left;
+    const NodeId child = lists.NextElement(top.element, top.element);
+    path.resize(top.path_length);
+    if (!path.empty()) path.push_back('.');
+    decoder.AppendNameSegment(child, path);
+    enter(child);  // may grow the stack: `top` is not used after this
+  }
+  return 1;
+}
+
+Text GenerateBuilderCode(const ProtobufDecoder& decoder) {
+  Text code(kHeader);
+  EmitNodeCode(decoder, decoder.root(), code);
+  return code;
+}
+
+}  // namespace wirekit

@@ -1,0 +1,20 @@
+// The command of the tree's menu item "生成代码": builder code for the message
+// in the input box, onto the clipboard (see builder_code.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "app/window.h"
+
+namespace wirekit {
+
+// Hex-decodes the input box 编辑框_输入 and runs GenerateCodeFromBytes. The
+// tree currently shown is not looked at.
+void GenerateCode(Window& window);
+
+// Decodes `message` afresh and puts its builder code on the clipboard; input
+// that is empty or not a message gives the header alone.
+void GenerateCodeFromBytes(Window& window, std::span<const std::uint8_t> message);
+
+}  // namespace wirekit
