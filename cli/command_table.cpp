@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/convert_cli.h"
+#include "cli/protobuf_cli.h"
 
 namespace wirekit::cli {
 
@@ -30,6 +31,8 @@ const std::vector<CliCommand> kCommands = {
     {"text-to-bytes", "", "文本转字节: the text's GBK bytes as a byte list", RunTextToBytes},
     {"split-key", "", "公钥分割: the text in lines of 64 bytes", RunSplitKey},
     {"stats", "", "the four statistics labels (length, byte-list count, md5, md5 of the md5 caption)", RunStats},
+    {"decode", "[--json] [--binary]", "反序列化: hex (or with --binary the raw message) decoded as protobuf, the tree", RunDecode},
+    {"codegen", "[--binary]", "生成代码: builder code for the message, as the clipboard gets it", RunCodegen},
 };
 
 }  // namespace

@@ -1,0 +1,99 @@
+// decode and codegen of wirekit-cli, run as a separate program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `wirekit-cli ARGS --input FILE` where FILE holds `input`.
+Result RunCli(const std::string& args, const std::string& input) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string tag = std::to_string(::getpid());
+  const auto in_path = dir / ("wirekit_protobuf_cli_in_" + tag);
+  const auto err_path = dir / ("wirekit_protobuf_cli_err_" + tag);
+  std::ofstream(in_path, std::ios::binary) << input;
+  const std::string command = std::string("'") + WIREKIT_CLI_PATH + "' " + args + " --input '" +
+                              in_path.string() + "' 2>'" + err_path.string() + "'";
+  Result result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
+  const int raw_status = ::pclose(pipe);
+  result.status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+  std::ifstream err(err_path, std::ios::binary);
+  std::ostringstream all;
+  all << err.rdbuf();
+  result.err = all.str();
+  std::filesystem::remove(in_path);
+  std::filesystem::remove(err_path);
+  return result;
+}
+
+TEST(ProtobufCli, DecodePrintsTheTreeAsTheWindowShowsIt) {
+  const struct {
+    const char* args;
+    std::string input;
+    const char* out;
+  } cases[] = {
+      {"decode", "08 96 01\n", "08[1, Varint(0)]\n  96 01{value: 150}\n"},
+      {"decode", "0A 03 08 96 01",
+       "0A [1, Length_delimited(2)]\n  03 {length: 3}\n    08[1, Varint(0)]\n      96 01{value: 150}\n"},
+      {"decode", "12 06 E4 BD A0 E5 A5 BD", "12 [2, Length_delimited(2)]\n  06 {length: 6}\n    E4BDA0E5A5BD {value: 你好}\n"},
+      {"decode", "12 03 41 0A 09", "12 [2, Length_delimited(2)]\n  03 {length: 3}\n    410A09 {value: A\\n\\t}\n"},
+      {"decode --binary", std::string("\x08\x96\x01", 3), "08[1, Varint(0)]\n  96 01{value: 150}\n"},
+      {"decode", "0D 00 00 80 3F", ""},  // not a message
+      {"decode", "", ""},
+      {"decode --json", "0A 03 08 96 01",
+       "[\n"
+       "{\"index\":0,\"parent\":-1,\"text\":\"0A [1, Length_delimited(2)]\",\"value\":1,\"bold\":false,\"check\":0},\n"
+       "{\"index\":1,\"parent\":0,\"text\":\"03 {length: 3}\",\"value\":2,\"bold\":false,\"check\":0},\n"
+       "{\"index\":2,\"parent\":1,\"text\":\"08[1, Varint(0)]\",\"value\":1,\"bold\":false,\"check\":0},\n"
+       "{\"index\":3,\"parent\":2,\"text\":\"96 01{value: 150}\",\"value\":4,\"bold\":true,\"check\":1,"
+       "\"path\":\"0A.08\"}\n"
+       "]\n"},
+      {"decode --json", "12 02 22 5C",
+       "[\n"
+       "{\"index\":0,\"parent\":-1,\"text\":\"12 [2, Length_delimited(2)]\",\"value\":1,\"bold\":false,\"check\":0},\n"
+       "{\"index\":1,\"parent\":0,\"text\":\"02 {length: 2}\",\"value\":2,\"bold\":false,\"check\":0},\n"
+       "{\"index\":2,\"parent\":1,\"text\":\"225C {value: \\\"\\\\}\",\"value\":3,\"bold\":true,\"check\":1,"
+       "\"path\":\"12\"}\n"
+       "]\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(c.args, c.input);
+    EXPECT_EQ(r.status, 0) << c.args << " " << c.input << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args << " " << c.input;
+  }
+}
+
+TEST(ProtobufCli, CodegenPrintsTheClipboardText) {
+  const std::string expected =
+      ".版本 2\n\n.局部变量 pb, _Protobuf\n\n"
+      "pb.setVarint (“08”, 150)\npb.setVarint (“12.08”, 1)\npb.setVarint (“12.10”, 2)\n"
+      "pb.setStr (“1A”, \"abc\")\npb.setBin (“22”, {255,0})\npb.setBin (“2A”, { })\n"
+      "pb.setVarint (“08-2”, 2)\n";
+  const std::string hex = "08 96 01 12 04 08 01 10 02 1A 03 61 62 63 22 02 FF 00 2A 00 08 02";
+  Result r = RunCli("codegen", hex);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+  r = RunCli("codegen --binary", std::string("\x08\x96\x01\x12\x04\x08\x01\x10\x02\x1A\x03" "abc"
+                                             "\x22\x02\xFF\x00\x2A\x00\x08\x02", 22));
+  EXPECT_EQ(r.out, expected);
+  r = RunCli("codegen", "");
+  EXPECT_EQ(r.out, ".版本 2\n\n.局部变量 pb, _Protobuf\n\n");
+}
+
+}  // namespace
