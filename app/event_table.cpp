@@ -10,6 +10,7 @@
 #include "convert/conversion_commands.h"
 #include "convert/key_splitting.h"
 #include "protobuf/protobuf_commands.h"
+#include "rsa/rsa_commands.h"
 
 namespace wirekit {
 namespace {
@@ -36,6 +37,8 @@ constexpr std::array kRows = {
     EventRow{kMenuCopyText, E::kSelected, CopyText},
     EventRow{"按钮9", E::kClicked, DoNothing},
     EventRow{"按钮10", E::kClicked, DoNothing},
+    EventRow{"按钮12", E::kClicked, RsaSign},
+    EventRow{"按钮11", E::kClicked, RsaVerify},
 };
 
 }  // namespace
