@@ -4,6 +4,7 @@
 
 #include "cli/convert_cli.h"
 #include "cli/protobuf_cli.h"
+#include "cli/rsa_cli.h"
 
 namespace wirekit::cli {
 
@@ -33,6 +34,9 @@ const std::vector<CliCommand> kCommands = {
     {"stats", "", "the four statistics labels (length, byte-list count, md5, md5 of the md5 caption)", RunStats},
     {"decode", "[--json] [--binary]", "反序列化: hex (or with --binary the raw message) decoded as protobuf, the tree", RunDecode},
     {"codegen", "[--binary]", "生成代码: builder code for the message, as the clipboard gets it", RunCodegen},
+    {"sign", "--key FILE", "rsa签名: RSA-SHA512 signature of the content, in base64", RunSign},
+    {"verify", "--key FILE (--signature TEXT | --signature-file FILE)",
+     "rsa验签: checks a base64 signature of the content", RunVerify},
 };
 
 }  // namespace
