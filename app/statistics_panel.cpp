@@ -39,8 +39,9 @@ void RefreshStatistics(Window& window) {
   // The second digest is of the caption as the label shows it, prefix included.
   window.SetText(kSecondMd5Label, Caption(kSecondMd5Prefix, Md5Hex(window.GetText(kMd5Label))));
   if (input.find(',') == Text::npos) return;
-  const Bytes bytes = ParseByteListOrReport(window, input);
-  window.SetText(kByteCountLabel, Caption(kByteCountPrefix, std::to_string(bytes.size())));
+  const ByteListCount bytes = CountByteList(input);
+  if (bytes.number_too_long) ShowByteListError(window);
+  window.SetText(kByteCountLabel, Caption(kByteCountPrefix, std::to_string(bytes.count)));
 }
 
 }  // namespace wirekit

@@ -14,38 +14,55 @@ constexpr std::size_t kMaxFormattedBytesPerByte = 4;  // "255,"
 constexpr std::string_view kErrorText = "error";
 constexpr std::string_view kErrorCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息： in GBK
 
-bool IsDigit(std::uint8_t c) { return static_cast<unsigned>(c - '0') <= 9u; }
-
-// The digit buffer of the parser: at most three digits, emitted as one byte
-// when a separator follows them.
-class DigitRun {
- public:
-  explicit DigitRun(Bytes& out) : out_(out) {}
-
-  // False when `c` would be a fourth digit.
-  bool Feed(std::uint8_t c) {
-    if (IsDigit(c)) {
-      if (digits_ == kMaxDigits) return false;
-      value_ = value_ * 10 + (c - '0');
-      ++digits_;
-    } else {
-      Flush();
+// Scans the text, handing each byte value to `emit`. Returns false when a
+// fourth digit follows three: the parse fails and nothing after it is read.
+//
+// Braces need no handling: "{" and "}" separate like any other non-digit, and
+// the end of the text ends the last number. Spaces are removed before digits
+// are read, so they neither separate nor end a number.
+template <typename Emit>
+bool ScanByteList(std::string_view text, Emit emit) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t n = text.size();
+  unsigned value = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t c = p[i];
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (digit <= 9u) {
+      if (digits == kMaxDigits) return false;
+      value = value * 10 + digit;
+      ++digits;
+      continue;
     }
-    return true;
+    if (c == ' ') continue;
+    if (c >= kFirstGbkLeadByte) {
+      // A double-byte character. A lead byte without a trail byte at the very
+      // end is dropped; the full-width space A1 A1 is removed like a space.
+      if (i + 1 == n) break;
+      const std::uint8_t trail = p[i + 1];
+      if (c == kGbkFullWidthSpaceByte && trail == kGbkFullWidthSpaceByte) {
+        ++i;
+        continue;
+      }
+      // The lead byte separates; the trail byte is read as a byte of its own,
+      // so a digit there starts a number (and a 0x20 there is no space).
+      ++i;
+      if (digits != 0) emit(static_cast<std::uint8_t>(value));
+      const unsigned trail_digit = static_cast<unsigned>(trail - '0');
+      value = trail_digit <= 9u ? trail_digit : 0;
+      digits = trail_digit <= 9u ? 1 : 0;
+      continue;
+    }
+    if (digits != 0) {
+      emit(static_cast<std::uint8_t>(value));  // 256-999 wrap modulo 256
+      value = 0;
+      digits = 0;
+    }
   }
-
-  void Flush() {
-    if (digits_ == 0) return;
-    out_.push_back(static_cast<std::uint8_t>(value_));  // 256-999 wrap modulo 256
-    value_ = 0;
-    digits_ = 0;
-  }
-
- private:
-  Bytes& out_;
-  unsigned value_ = 0;
-  int digits_ = 0;
-};
+  if (digits != 0) emit(static_cast<std::uint8_t>(value));
+  return true;
+}
 
 // Decimal text of every byte value, so formatting does no division.
 struct DecimalEntry {
@@ -91,39 +108,25 @@ Text Format(std::span<const std::uint8_t> bytes, AfterEachByte after_each_byte) 
 }  // namespace
 
 ParsedByteList ParseByteList(std::string_view text) {
-  // Braces need no handling: "{" and "}" are separators like any other
-  // non-digit, and the end of the text ends the last number.
   ParsedByteList result;
+  // Every byte but the last needs a digit and a separator.
   result.bytes.reserve(text.size() / 2 + 1);
-  DigitRun run(result.bytes);
-  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const std::uint8_t c = p[i];
-    if (c < kFirstGbkLeadByte) {
-      if (c != ' ' && !run.Feed(c)) return {Bytes(), true};
-      ++i;
-      continue;
-    }
-    // A double-byte character: its lead byte separates, and its trail byte
-    // is read like any byte (a digit there is a digit). A lead byte without
-    // a trail byte at the very end is dropped.
-    if (i + 1 == n) break;
-    const std::uint8_t trail = p[i + 1];
-    if (!(c == kGbkFullWidthSpaceByte && trail == kGbkFullWidthSpaceByte)) {
-      run.Feed(c);
-      if (!run.Feed(trail)) return {Bytes(), true};
-    }
-    i += 2;
-  }
-  run.Flush();
+  Bytes& bytes = result.bytes;
+  if (!ScanByteList(text, [&bytes](std::uint8_t b) { bytes.push_back(b); })) return {Bytes(), true};
   return result;
 }
 
+ByteListCount CountByteList(std::string_view text) {
+  std::size_t count = 0;
+  if (!ScanByteList(text, [&count](std::uint8_t) { ++count; })) return {0, true};
+  return {count, false};
+}
+
+void ShowByteListError(Window& window) { window.MessageBox(kErrorText, kErrorCaption); }
+
 Bytes ParseByteListOrReport(Window& window, std::string_view text) {
   ParsedByteList parsed = ParseByteList(text);
-  if (parsed.number_too_long) window.MessageBox(kErrorText, kErrorCaption);
+  if (parsed.number_too_long) ShowByteListError(window);
   return std::move(parsed.bytes);
 }
 

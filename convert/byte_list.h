@@ -11,6 +11,7 @@
 // for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -34,6 +35,17 @@ struct ParsedByteList {
 // stands as a character, so "{1 2 3}" is the one byte 123. A text without
 // digits gives no bytes.
 ParsedByteList ParseByteList(std::string_view text);
+
+struct ByteListCount {
+  std::size_t count = 0;  // 0 when number_too_long
+  bool number_too_long = false;
+};
+
+// The number of bytes ParseByteList gives for `text`, without building them.
+ByteListCount CountByteList(std::string_view text);
+
+// Shows the byte-list parser's message box: "error", caption "信息：".
+void ShowByteListError(Window& window);
 
 // ParseByteList for a command: when the text holds a number that is too long,
 // shows the message box "error" with the caption "信息：" (once) and returns no
