@@ -1,5 +1,6 @@
 #include "cli/invocation.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,7 +18,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A regular file is read with one allocation and one read; a pipe, or a
+  // file that grew meanwhile, is read on to its end below.
+  std::string data;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) {
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > 0) {
+      data.resize(size);
+      in.read(data.data(), static_cast<std::streamsize>(size));
+      data.resize(static_cast<std::size_t>(in.gcount()));
+    }
+  }
+  if (in.good()) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return data;
 }
