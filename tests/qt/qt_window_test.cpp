@@ -1,0 +1,359 @@
+// The desktop window on the offscreen platform: the Window contract, the
+// window as the description builds it, the wiring of every event through the
+// widgets, and the commands seen through the widgets.
+#include "platform/qt/qt_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+#include <thread>
+
+#include "app/event_table.h"
+#include "app/startup.h"
+#include "app/window_description.h"
+#include "platform/encoding.h"
+#include "platform/qt/tree_item_model.h"
+#include "platform/qt/tree_view.h"
+#include "platform/qt/wrapped_label.h"
+#include "tests/app/window_contract.h"
+#include "tests/qt/qt_application.h"
+
+namespace wirekit {
+namespace {
+
+constexpr std::string_view kInput = "编辑框_输入";
+constexpr std::string_view kTree = "树型框1";
+
+Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+
+WindowUnderTest MakeQtWindowUnderTest() {
+  TestApplication();
+  StartUp();
+  auto window = std::make_unique<QtWindow>();
+  QtWindow* w = window.get();
+  w->set_test_mode(true);
+  return WindowUnderTest{
+      .window = std::move(window),
+      .select_item = [w](int index) { w->SelectTreeItem(index); },
+      .message_boxes = [w] { return w->message_boxes(); },
+      .clipboard = [w] { return w->clipboard(); },
+      .current_page = [w] { return w->current_page(); },
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, WindowContract, ::testing::Values(&MakeQtWindowUnderTest));
+
+class QtWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    StartUp();
+    window_ = std::make_unique<QtWindow>();
+    window_->set_test_mode(true);
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    wirekit::TearDown();
+  }
+
+  QtWindow& w() { return *window_; }
+  template <typename T>
+  T* Widget(std::string_view name) {
+    return dynamic_cast<T*>(w().ControlWidget(name));
+  }
+  int Count(std::string_view control, Event event) const {
+    const auto& log = window_->event_log();
+    return static_cast<int>(std::count(log.begin(), log.end(), std::make_pair(std::string(control), event)));
+  }
+  // The text a control shows on the screen.
+  QString Shown(std::string_view name) {
+    QWidget* widget = w().ControlWidget(name);
+    if (auto* e = dynamic_cast<QPlainTextEdit*>(widget)) return e->toPlainText();
+    if (auto* e = dynamic_cast<QLineEdit*>(widget)) return e->text();
+    if (auto* l = dynamic_cast<QLabel*>(widget)) return l->text();
+    if (auto* l = dynamic_cast<WrappedLabel*>(widget)) return l->text();
+    if (auto* b = dynamic_cast<QPushButton*>(widget)) return b->text();
+    return {};
+  }
+  QPoint TreeRowCentre(int index) {
+    TreeItemModel* model = w().tree_model();
+    return w().tree_view()->visualRect(model->IndexOfId(model->items().IdAt(index))).center();
+  }
+  void RightPress(QPoint at) { QTest::mousePress(w().tree_view()->viewport(), Qt::RightButton, {}, at); }
+
+  std::unique_ptr<QtWindow> window_;
+};
+
+TEST_F(QtWindowTest, IsBuiltFromTheWindowDescription) {
+  const WindowDescription& d = MainWindowDescription();
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("协议分析工具/进制转换/PB反序列化  ByTarvel"));
+  EXPECT_EQ(w().pos(), QPoint(50, 50));
+  EXPECT_EQ(w().frameGeometry().size(), QSize(899, 620));
+
+  QWidget* tab_control = w().ControlWidget(d.tab_control_name);
+  ASSERT_NE(tab_control, nullptr);
+  EXPECT_EQ(tab_control->geometry(), QRect(0, 0, 920, 592));
+  QTabBar* tabs = w().tab_bar();
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("普通进制转换"));
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("Protobuf反序列化"));
+  EXPECT_EQ(tabs->tabText(2), QStringLiteral("rsa加密"));
+  EXPECT_EQ(tabs->font().family(), QStringLiteral("SimSun"));
+  EXPECT_EQ(tabs->font().pixelSize(), 12);
+  EXPECT_FALSE(tabs->font().bold());
+  EXPECT_LE(tabs->height(), 24);  // the tree view starts 24 pixels down
+
+  for (int page = 0; page < 3; ++page) {
+    w().SelectPage(page);
+    for (const ControlDescription& c : d.controls) {
+      SCOPED_TRACE(std::string(c.name));
+      QWidget* widget = w().ControlWidget(c.name);
+      ASSERT_NE(widget, nullptr);
+      EXPECT_EQ(widget->isVisible(), c.page == page);
+      if (page != 0) continue;
+      EXPECT_EQ(widget->objectName().toStdString(), c.name);
+      EXPECT_EQ(QRect(widget->mapTo(tab_control, QPoint(0, 0)), widget->size()),
+                QRect(c.left, c.top, c.width, c.height));
+      if (c.kind == ControlKind::kTreeView) continue;
+      EXPECT_EQ(w().GetText(c.name), Gbk(c.initial_text_utf8));
+      EXPECT_EQ(Shown(c.name), QString::fromUtf8(c.initial_text_utf8.data(), c.initial_text_utf8.size())
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+  }
+  QStringList menu;
+  for (QAction* action : w().menu()->actions()) menu << action->text();
+  EXPECT_EQ(menu, (QStringList{QStringLiteral("生成代码"), QStringLiteral("CopyValue"), QStringLiteral("CopyText")}));
+}
+
+TEST_F(QtWindowTest, TypedTextTakesTheInputFontSetAtCreation) {
+  auto* input = Widget<QPlainTextEdit>(kInput);
+  ASSERT_NE(input, nullptr);
+  input->setFocus();
+  QTest::keyClicks(input, QStringLiteral("ab"));
+  const QTextCharFormat typed = input->document()->begin().begin().fragment().charFormat();
+  EXPECT_EQ(typed.fontFamilies().toStringList(), QStringList{QStringLiteral("宋体")});
+  EXPECT_EQ(typed.fontPointSize(), 9);
+  EXPECT_FALSE(typed.font().bold() || typed.fontItalic() || typed.fontUnderline() || typed.fontStrikeOut());
+  EXPECT_FALSE(typed.hasProperty(QTextFormat::ForegroundBrush));  // the default text colour
+  EXPECT_EQ(typed.baselineOffset(), 0);
+}
+
+TEST_F(QtWindowTest, UserEditsReadBackAsGbkWithCrLf) {
+  auto* input = Widget<QPlainTextEdit>(kInput);
+  input->setFocus();
+  QTest::keyClicks(input, QStringLiteral("ab"));
+  QTest::keyClick(input, Qt::Key_Return);
+  input->insertPlainText(QStringLiteral("中"));  // as an input method would
+  EXPECT_EQ(w().GetText(kInput), "ab\r\n" + Gbk("中"));
+
+  // Bytes that are no GBK text read back as set until the user changes them.
+  const Text raw = "\xFF\x80 ok";
+  w().SetText("编辑框_输出", raw);
+  EXPECT_EQ(w().GetText("编辑框_输出"), raw);
+  auto* output = Widget<QPlainTextEdit>("编辑框_输出");
+  output->moveCursor(QTextCursor::End);
+  output->insertPlainText(QStringLiteral("!"));
+  EXPECT_EQ(w().GetText("编辑框_输出"), Gbk("\uFFFD\uFFFD ok!"));
+}
+
+TEST_F(QtWindowTest, TextChangedFiresOncePerEditAndOncePerPaste) {
+  auto* input = Widget<QPlainTextEdit>(kInput);
+  input->setFocus();
+  QTest::keyClicks(input, QStringLiteral("abc"));
+  EXPECT_EQ(Count(kInput, Event::kTextChanged), 3);
+  EXPECT_EQ(Count(kInput, Event::kKeyReleased), 3);
+
+  w().SetClipboard(Text(100000, '7') + "\r\n" + Text(100000, '8'));
+  input->paste();
+  EXPECT_EQ(Count(kInput, Event::kTextChanged), 4);
+  EXPECT_EQ(w().GetText(kInput).size(), 3u + 200002u);
+}
+
+TEST_F(QtWindowTest, EveryEventRowIsRaisedByItsWidget) {
+  w().SetText(kInput, "08 96 01");
+  w().RunEvent("按钮_解析", Event::kClicked);  // gives the tree an item to click when the command exists
+  if (w().TreeItemCount() == 0) w().TreeAddItem(-1, "item", 1, false, 0);
+  QCoreApplication::processEvents();
+  for (const EventRow& row : EventTable()) {
+    SCOPED_TRACE(std::string(row.control));
+    const int before = Count(row.control, row.event);
+    QWidget* widget = w().ControlWidget(row.control);
+    switch (row.event) {
+      case Event::kCreated:
+        continue;  // before the log was switched on; the input font test shows its effect
+      case Event::kClicked:
+        w().SelectPage(FindControl(row.control)->page);
+        ASSERT_NE(dynamic_cast<QPushButton*>(widget), nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        break;
+      case Event::kTextChanged:
+      case Event::kKeyReleased:
+        w().SelectPage(FindControl(row.control)->page);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Space);
+        break;
+      case Event::kDoubleClicked:
+        w().SelectPage(1);
+        QTest::mouseDClick(w().tree_view()->viewport(), Qt::LeftButton, {}, TreeRowCentre(0));
+        break;
+      case Event::kRightButtonPressed:
+        w().SelectPage(1);
+        RightPress(TreeRowCentre(0));
+        break;
+      case Event::kSelected: {
+        const auto actions = w().menu()->actions();
+        auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) {
+          return a->text().toStdString() == row.control;
+        });
+        ASSERT_NE(it, actions.end());
+        (*it)->trigger();
+        break;
+      }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Count(row.control, row.event), before + 1);
+  }
+}
+
+TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter) {
+  const int a = w().TreeAddItem(-1, "0A [1, Length_delimited(2)]", 1, false, 0);
+  const int length = w().TreeAddItem(a, "03 {length: 3}", 2, false, 0);
+  w().TreeExpand(a);
+  w().SelectPage(1);
+  w().set_menu_choice("CopyText");
+
+  RightPress(TreeRowCentre(length));
+  EXPECT_EQ(w().TreeCurrentItem(), length);
+  EXPECT_EQ(Count(kTree, Event::kRightButtonPressed), 1);
+  if (FindCommand(kTree, Event::kRightButtonPressed) == nullptr) GTEST_SKIP() << "no popup command yet";
+  EXPECT_EQ(w().popup_count(), 1);
+  EXPECT_EQ(Count("CopyText", Event::kSelected), 0);  // queued behind the right-button command
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Count("CopyText", Event::kSelected), 1);
+  if (FindCommand("CopyText", Event::kSelected)) EXPECT_EQ(w().clipboard(), Text("03 {length: 3}"));
+
+  // A press beside the items keeps the current item.
+  RightPress(QPoint(5, w().tree_view()->viewport()->height() - 5));
+  EXPECT_EQ(w().TreeCurrentItem(), length);
+  EXPECT_EQ(w().popup_count(), 2);
+}
+
+TEST_F(QtWindowTest, DeserialiseFillsAndExpandsTheTreeAndShowsItsPage) {
+  if (FindCommand("按钮_解析", Event::kClicked) == nullptr) GTEST_SKIP() << "no deserialise command yet";
+  w().SetText(kInput, "08 96 01");
+  QTest::mouseClick(Widget<QPushButton>("按钮_解析"), Qt::LeftButton);
+  EXPECT_EQ(w().current_page(), 1);
+  EXPECT_TRUE(w().tree_view()->isVisible());
+  const QAbstractItemModel* model = w().tree_view()->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  const QModelIndex header = model->index(0, 0);
+  EXPECT_EQ(header.data().toString(), QStringLiteral("08[1, Varint(0)]"));
+  EXPECT_TRUE(w().tree_view()->isExpanded(header));
+  ASSERT_EQ(model->rowCount(header), 1);
+  const QModelIndex value = model->index(0, 0, header);
+  EXPECT_EQ(value.data().toString(), QStringLiteral("96 01{value: 150}"));
+  EXPECT_TRUE(value.data(Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(value.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+  // Double-clicking the value line of a nested message shows its path.
+  if (FindCommand(kTree, Event::kDoubleClicked) == nullptr) return;
+  w().SetText(kInput, "0A 03 08 96 01");
+  QTest::mouseClick(Widget<QPushButton>("按钮_解析"), Qt::LeftButton);
+  ASSERT_EQ(w().TreeItemCount(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(w().tree_view()->isExpanded(w().tree_model()->IndexOfId(i))) << i;
+  QTest::mouseDClick(w().tree_view()->viewport(), Qt::LeftButton, {}, TreeRowCentre(3));
+  EXPECT_EQ(w().TreeCurrentItem(), 3);
+  ASSERT_EQ(w().message_boxes().size(), 1u);
+  EXPECT_EQ(w().message_boxes()[0], std::make_pair(Text("0A.08"), Gbk("提示:此路径无法显示数组的索引")));
+}
+
+TEST_F(QtWindowTest, StatisticsFollowTheTyping) {
+  if (FindCommand(kInput, Event::kTextChanged) == nullptr) GTEST_SKIP() << "no statistics command yet";
+  auto* input = Widget<QPlainTextEdit>(kInput);
+  input->setFocus();
+  QTest::keyClicks(input, QStringLiteral("abc"));
+  EXPECT_EQ(Shown("标签1"), QStringLiteral("文本长度：3"));
+  EXPECT_EQ(Shown("标签_md5"), QStringLiteral("md5：900150983cd24fb0d6963f7d28e17f72"));
+  EXPECT_EQ(Shown("标签_2次md5"), QStringLiteral("2次md5：e51b3151c991e05ef29db5cd7f31c7dc"));
+  EXPECT_EQ(Shown("标签2"), QStringLiteral("字节长度："));
+}
+
+TEST_F(QtWindowTest, Rsa1AndRsa2ChangeNothing) {
+  w().SetText("编辑框_rsa1内容", "text");
+  std::vector<Text> before;
+  for (const ControlDescription& c : MainWindowDescription().controls) before.push_back(w().GetText(c.name));
+  w().SelectPage(2);
+  QTest::mouseClick(Widget<QPushButton>("按钮9"), Qt::LeftButton);
+  QTest::mouseClick(Widget<QPushButton>("按钮10"), Qt::LeftButton);
+  std::vector<Text> after;
+  for (const ControlDescription& c : MainWindowDescription().controls) after.push_back(w().GetText(c.name));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(w().current_page(), 2);
+  EXPECT_TRUE(w().message_boxes().empty());
+}
+
+TEST_F(QtWindowTest, PendingMessagesRunAtMostOncePerInterval) {
+  w().TreeAddItem(-1, "a", 1, false, 0);
+  w().ProcessPendingMessages();
+  w().ProcessPendingMessages();
+  EXPECT_EQ(w().pending_message_passes(), 1);
+  EXPECT_EQ(w().tree_view()->model()->rowCount(), 1);  // the view caught up with the items
+  std::this_thread::sleep_for(QtWindow::kPendingMessagesInterval + std::chrono::milliseconds(5));
+  w().ProcessPendingMessages();
+  EXPECT_EQ(w().pending_message_passes(), 2);
+}
+
+TEST_F(QtWindowTest, MessageBoxesAndThePopupMenuAreModalOutsideTestMode) {
+  w().set_test_mode(false);
+  QString seen_text, seen_title;
+  QTimer::singleShot(0, [&] {
+    auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen_text = box->text();
+    seen_title = box->windowTitle();
+    box->accept();
+  });
+  w().MessageBox(Gbk("路径\r\n0A.08"), Gbk("提示"));
+  EXPECT_EQ(seen_text, QStringLiteral("路径\n0A.08"));
+  EXPECT_EQ(seen_title, QStringLiteral("提示"));
+
+  QTimer::singleShot(0, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  w().PopupMenu();
+  EXPECT_EQ(w().popup_count(), 1);
+}
+
+TEST_F(QtWindowTest, ALargeTreeLoadsExpandedWithTheDecodersShape) {
+  // Header, length line, then value lines: the shape of a decoded message.
+  constexpr int kFields = 50000;
+  for (int f = 0; f < kFields; ++f) {
+    const int header = w().TreeAddItem(-1, "0A [1, Length_delimited(2)]", 1, false, 0);
+    const int length = w().TreeAddItem(header, "02 {length: 2}", 2, false, 0);
+    w().TreeAddItem(length, "08 01", 3, true, 1);
+  }
+  ASSERT_EQ(w().TreeItemCount(), 3 * kFields);
+  for (int i = 0; i < w().TreeItemCount(); ++i) {
+    if (w().TreeHasChildren(i)) w().TreeExpand(i);
+  }
+  EXPECT_EQ(w().tree_view()->model()->rowCount(), kFields);
+  EXPECT_TRUE(w().tree_view()->isExpanded(w().tree_model()->IndexOfId(3 * kFields - 2)));
+  w().tree_view()->scrollToBottom();
+  w().SelectTreeItem(3 * kFields - 1);
+  EXPECT_EQ(w().TreeCurrentItem(), 3 * kFields - 1);
+  EXPECT_EQ(w().TreeParent(3 * kFields - 1), 3 * kFields - 2);
+}
+
+}  // namespace
+}  // namespace wirekit
