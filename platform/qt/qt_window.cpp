@@ -282,13 +282,17 @@ void QtWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (outer_size_fixed_ || !isWindow()) return;
   outer_size_fixed_ = true;
-  // The description gives the outer size; the frame is known once shown.
-  QTimer::singleShot(0, this, [this] {
-    const Geometry& outer = MainWindowDescription().outer;
-    const QSize frame = frameGeometry().size() - size();
-    resize(outer.width - frame.width(), outer.height - frame.height());
-    move(outer.left, outer.top);
-  });
+  // The description gives the outer size. The frame is known once the window
+  // is shown, with some window managers only a moment later.
+  FitOuterGeometry();
+  QTimer::singleShot(0, this, [this] { FitOuterGeometry(); });
+}
+
+void QtWindow::FitOuterGeometry() {
+  const Geometry& outer = MainWindowDescription().outer;
+  const QSize frame = frameGeometry().size() - size();
+  resize(outer.width - frame.width(), outer.height - frame.height());
+  move(outer.left, outer.top);
 }
 
 // --- Texts ----------------------------------------------------------------------

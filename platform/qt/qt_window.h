@@ -122,6 +122,7 @@ class QtWindow : public QWidget, public Window {
   void BuildControl(const ControlDescription& description, QWidget* page);
   void BuildMenu();
   void ShowPage(int index);
+  void FitOuterGeometry();
   Control* Find(std::string_view control);
   QString EditContent(const Control& control) const;
   void QueueEvent(std::string_view control, Event event);
