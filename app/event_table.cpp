@@ -11,6 +11,7 @@
 #include "convert/key_splitting.h"
 #include "protobuf/protobuf_commands.h"
 #include "rsa/rsa_commands.h"
+#include "script/script_commands.h"
 
 namespace wirekit {
 namespace {
@@ -28,6 +29,7 @@ constexpr std::array kRows = {
     EventRow{"按钮1", E::kClicked, HexToString},
     EventRow{"按钮2", E::kClicked, RemoveSpaces},
     EventRow{"按钮5", E::kClicked, StringToByte},
+    EventRow{"按钮3", E::kClicked, ExtractHexCommand},
     EventRow{"按钮6", E::kClicked, SplitPublicKey},
     EventRow{"按钮_解析", E::kClicked, Deserialise},
     EventRow{"树型框1", E::kDoubleClicked, ShowPath},

@@ -1,0 +1,15 @@
+#include "script/script_commands.h"
+
+#include "script/hex_extraction.h"
+
+namespace wirekit {
+namespace {
+
+constexpr std::string_view kInputBox = "编辑框_输入";
+constexpr std::string_view kOutputBox = "编辑框_输出";
+
+}  // namespace
+
+void ExtractHexCommand(Window& window) { window.SetText(kOutputBox, ExtractHexPairs(window.GetText(kInputBox))); }
+
+}  // namespace wirekit

@@ -1,0 +1,14 @@
+// The commands of the pattern and JSON services, as wired in the event table.
+// Each reads the input box, hands the text to the logic and writes one result
+// into the output box; none shows a message.
+#pragma once
+
+#include "app/window.h"
+
+namespace wirekit {
+
+// "取数据hex": the stand-alone hex digit pairs of 编辑框_输入, joined, into
+// 编辑框_输出 (hex_extraction.h).
+void ExtractHexCommand(Window& window);
+
+}  // namespace wirekit

@@ -1,0 +1,55 @@
+#include "script/hex_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include "app/event_table.h"
+#include "app/memory_window.h"
+#include "app/startup.h"
+
+namespace wirekit {
+namespace {
+
+TEST(HexExtractionTest, TakesStandAlonePairsOnly) {
+  const struct {
+    const char* input;
+    std::string_view expected;
+  } cases[] = {
+      {"12 34 AB", "1234AB"},
+      {"0x12, 0x34", "1234"},                     // the x breaks the run
+      {"1234", ""},                               // one run of two pairs: skipped
+      {"0010  48 65 6c 6c 6f", "48656c6c6f"},     // the offset column goes, case stays
+      {"123", "12"},
+      {"12345", ""},
+      {"cafe be", "be"},
+      {"AB\r\ncd\r\n", "ABcd"},
+      {"\xD6\xD0" "12\xCE\xC4" "ab", "12ab"},    // between Chinese characters
+      {"\x81" "AB", kNoMatchText},                // 0x81 0x41 is one character, not "A"
+      {"xyz 1 2", kNoMatchText},
+      {"", kNoMatchText},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractHexPairs(c.input), c.expected) << c.input;
+  }
+}
+
+class HexExtractionCommandTest : public testing::Test {
+ protected:
+  void SetUp() override { StartUp(); }
+  void TearDown() override { wirekit::TearDown(); }
+  MemoryWindow window;
+};
+
+TEST_F(HexExtractionCommandTest, ButtonWritesTheOutputBox) {
+  window.SetText("编辑框_输入", "00000000  de ad be ef");
+  window.SetText("编辑框_输出", "old");
+  ASSERT_TRUE(Dispatch(window, "按钮3", Event::kClicked));
+  EXPECT_EQ(window.GetText("编辑框_输出"), "deadbeef");
+  EXPECT_TRUE(window.message_boxes().empty());
+
+  window.SetText("编辑框_输入", "no digits here");
+  ASSERT_TRUE(Dispatch(window, "按钮3", Event::kClicked));
+  EXPECT_EQ(window.GetText("编辑框_输出"), kNoMatchText);
+}
+
+}  // namespace
+}  // namespace wirekit
