@@ -16,6 +16,7 @@
 // their list is released.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,9 @@ class NodeListPool {
   // Releases every element from the last to the first, then the header. The
   // handle must not be used afterwards. kNoList is ignored.
   void FreeList(NodeList list);
+
+  // Makes room for `elements` elements (headers included) without regrowing.
+  void Reserve(std::size_t elements) { elements_.reserve(elements); }
 
   // Releases every list at once and the memory behind them.
   void Clear();

@@ -18,11 +18,19 @@
 // Protocol for one parse: Init, PushEnd/HasEnd/TakeEnd, Clear. Between Clear
 // and the next Init the store is closed: HasEnd is false, TakeEnd answers
 // none, counts are 0.
+//
+// Storage: HasEnd runs after every field of the input, so the store keeps
+// no table that grows with the input on that path: the ends still pending
+// (one per open message) are a small flat table that stays in cache, the
+// ends ever pushed are one bit each, and the counts per end are read off the
+// ends list when asked (nothing in the decoder asks).
 #pragma once
 
 #include <cstdint>
 
-#include "containers/hash_table.h"
+#include <vector>
+
+#include "protobuf/int_table.h"
 #include "protobuf/decoded_node.h"
 #include "protobuf/node_list_pool.h"
 
@@ -64,8 +72,14 @@ class NodeStore {
  private:
   NodeListPool lists_;
   NodeList ends_ = kNoList;
-  HashTable node_at_end_;  // end offset -> node to resume in
-  HashTable end_count_;    // end offset -> number of messages ending there
+  bool open_ = false;
+  IntTable node_at_end_;  // end offset -> node to resume in, while pending
+  // Which ends were pushed since Init: a bit per non-negative end, a table
+  // for the others.
+  bool WasPushed(std::int32_t end) const;
+  void MarkPushed(std::int32_t end);
+  std::vector<std::uint64_t> pushed_bits_;
+  IntTable pushed_negative_;
 };
 
 }  // namespace wirekit

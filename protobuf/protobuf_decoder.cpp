@@ -29,6 +29,11 @@ NodeId ProtobufDecoder::Parse(std::span<const std::uint8_t> input) {
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
   store_.Init();
   stream_.LoadBytes(input);
+  // Every field takes at least two input bytes (tag and value, or tag and
+  // length): reserving for that avoids regrowing; untouched capacity costs
+  // address space, not memory.
+  nodes_.reserve(input.size() / 2 + 1);
+  lists_.Reserve(input.size() + 1);
   occurrences_.Reset();
 
   DecodedNode root;
