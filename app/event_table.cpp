@@ -28,6 +28,7 @@ constexpr std::array kRows = {
     EventRow{"按钮_16进制转字节集", E::kClicked, HexToByte},
     EventRow{"按钮1", E::kClicked, HexToString},
     EventRow{"按钮2", E::kClicked, RemoveSpaces},
+    EventRow{"按钮4", E::kClicked, ListJsonCommand},
     EventRow{"按钮5", E::kClicked, StringToByte},
     EventRow{"按钮3", E::kClicked, ExtractHexCommand},
     EventRow{"按钮6", E::kClicked, SplitPublicKey},

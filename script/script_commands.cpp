@@ -1,6 +1,7 @@
 #include "script/script_commands.h"
 
 #include "script/hex_extraction.h"
+#include "script/json_listing.h"
 
 namespace wirekit {
 namespace {
@@ -11,5 +12,7 @@ constexpr std::string_view kOutputBox = "编辑框_输出";
 }  // namespace
 
 void ExtractHexCommand(Window& window) { window.SetText(kOutputBox, ExtractHexPairs(window.GetText(kInputBox))); }
+
+void ListJsonCommand(Window& window) { window.SetText(kOutputBox, ListJsonValues(window.GetText(kInputBox))); }
 
 }  // namespace wirekit

@@ -11,4 +11,9 @@ namespace wirekit {
 // 编辑框_输出 (hex_extraction.h).
 void ExtractHexCommand(Window& window);
 
+// "JSON解析": the values of the JSON array (or object) in 编辑框_输入 as
+// compact JSON texts, each followed by a comma, into 编辑框_输出
+// (json_listing.h).
+void ListJsonCommand(Window& window);
+
 }  // namespace wirekit

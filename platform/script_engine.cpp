@@ -1,0 +1,176 @@
+#include "platform/script_engine.h"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/encoding.h"
+
+namespace wirekit {
+namespace {
+
+void EnsureApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int argc = 1;
+  static char name[] = "wirekit";
+  static char* argv[] = {name, nullptr};
+  new QCoreApplication(argc, argv);  // lives as long as the process
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::optional<QString> ToQString(std::string_view gbk) {
+  if (IsAscii(gbk)) return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
+  auto utf8 = Gb18030ToUtf8(gbk);
+  if (!utf8) return std::nullopt;
+  return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+}
+
+Text ToText(const QString& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    QByteArray latin1 = text.toLatin1();
+    return Text(latin1.constData(), static_cast<std::size_t>(latin1.size()));
+  }
+  QByteArray utf8 = text.toUtf8();  // a lone surrogate becomes U+FFFD
+  return Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).value_or(Text());
+}
+
+Text ValueText(const QJSValue& value) {
+  if (value.isUndefined() || value.isNull()) return {};
+  return ToText(value.toString());
+}
+
+}  // namespace
+
+class ScriptEngine::Impl {
+ public:
+  explicit Impl(std::chrono::milliseconds time_limit) : time_limit_(time_limit) {
+    watchdog_ = std::thread([this] { Watch(); });
+  }
+
+  ~Impl() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    watchdog_.join();
+  }
+
+  // Evaluates `code` and converts its value with `convert`, both under the
+  // watchdog (a conversion may run script: toString, valueOf, getters).
+  // std::nullopt when the code did not evaluate or time ran out.
+  template <typename Convert>
+  auto Evaluate(std::string_view code, Convert convert) -> std::optional<decltype(convert(QJSValue()))> {
+    if (interrupted()) return std::nullopt;
+    auto program = ToQString(code);
+    if (!program) return std::nullopt;
+    std::optional<decltype(convert(QJSValue()))> result;
+    Arm();
+    QStringList stack;  // non-empty after an uncaught exception, also one that is no Error object
+    QJSValue value = engine_.evaluate(*program, QString(), 1, &stack);
+    if (!value.isError() && stack.isEmpty()) result = convert(value);
+    Disarm();
+    if (interrupted()) return std::nullopt;
+    return result;
+  }
+
+  bool interrupted() const {
+    std::lock_guard lock(mutex_);
+    return interrupted_;
+  }
+
+ private:
+  void Arm() {
+    {
+      std::lock_guard lock(mutex_);
+      deadline_ = std::chrono::steady_clock::now() + time_limit_;
+      armed_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  void Disarm() {
+    std::lock_guard lock(mutex_);
+    armed_ = false;
+  }
+
+  // The watchdog thread: sleeps until the armed deadline and interrupts the
+  // engine if the evaluation is still running then. QJSEngine::setInterrupted
+  // is safe to call from another thread.
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      if (!armed_) {
+        wake_.wait(lock);
+      } else if (std::chrono::steady_clock::now() >= deadline_) {
+        interrupted_ = true;
+        armed_ = false;
+        engine_.setInterrupted(true);
+      } else {
+        wake_.wait_until(lock, deadline_);
+      }
+    }
+  }
+
+  // Declared first so that it is destroyed last, after the watchdog stopped.
+  QJSEngine engine_;
+  const std::chrono::milliseconds time_limit_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool armed_ = false;
+  bool stop_ = false;
+  bool interrupted_ = false;  // set by the watchdog; never cleared
+  std::thread watchdog_;
+};
+
+ScriptEngine::ScriptEngine(std::chrono::milliseconds time_limit) {
+  EnsureApplication();
+  impl_ = std::make_unique<Impl>(time_limit);
+}
+
+ScriptEngine::~ScriptEngine() = default;
+
+bool ScriptEngine::Run(std::string_view code) {
+  return impl_->Evaluate(code, [](const QJSValue&) { return true; }).has_value();
+}
+
+bool ScriptEngine::EvalTruth(std::string_view expression) {
+  return impl_->Evaluate(expression, [](const QJSValue& value) { return value.toBool(); }).value_or(false);
+}
+
+double ScriptEngine::EvalNumber(std::string_view expression) {
+  return impl_->Evaluate(expression, [](const QJSValue& value) { return value.toNumber(); }).value_or(0.0);
+}
+
+Text ScriptEngine::EvalText(std::string_view expression) {
+  return impl_->Evaluate(expression, ValueText).value_or(Text());
+}
+
+std::optional<std::vector<Text>> ScriptEngine::EvalTextArray(std::string_view expression) {
+  auto texts = impl_->Evaluate(expression, [](const QJSValue& value) -> std::optional<std::vector<Text>> {
+    if (!value.isArray()) return std::nullopt;
+    const quint32 length = value.property(QStringLiteral("length")).toUInt();
+    std::vector<Text> out;
+    out.reserve(length);
+    for (quint32 i = 0; i < length; ++i) out.push_back(ValueText(value.property(i)));
+    return out;
+  });
+  if (!texts) return std::nullopt;
+  return std::move(*texts);
+}
+
+bool ScriptEngine::interrupted() const { return impl_->interrupted(); }
+
+}  // namespace wirekit

@@ -1,0 +1,85 @@
+#include "script/json_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/event_table.h"
+#include "app/memory_window.h"
+#include "app/startup.h"
+
+namespace wirekit {
+namespace {
+
+TEST(JsonListingTest, ListsValuesAsCompactJson) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"[1, 2.5, true, null]", "1,2.5,true,null,"},
+      {R"([[1,2],{"a":3}])", R"([1,2],{"a":3},)"},
+      {R"(["hello","a b"])", R"("hello","a b",)"},
+      {R"({"a":1,"b":[2]})", "1,[2],"},
+      {R"({"b":1,"a":2,"1":3})", "3,1,2,"},  // the enumeration order
+      {R"(["a\\b"])", R"("ab",)"},           // backslashes go before evaluation
+      {"[\"\xD6\xD0\xCE\xC4\"]", "\"\xD6\xD0\xCE\xC4\","},
+      {"[1,,3]", "1,null,3,"},                // values without JSON text list as null
+      {"[function () {}, undefined]", "null,null,"},
+      // U+2400 comes out as a backslash, and the element text is read as
+      // script: here the escape \n.
+      {"['x' + String.fromCharCode(9216) + 'n']", R"("x\n",)"},
+      {"[]", ""},
+      {"{}", ""},
+      {"5", ""},
+      {R"("str")", ""},
+      {"[1, 2", ""},
+      {"while(1){}", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListJsonValues(c.input), c.expected) << c.input;
+  }
+}
+
+TEST(JsonListingTest, LongArraysMatchOneDocumentPerValue) {
+  // Crosses the batches the elements are handled in, and puts one element
+  // that is no valid literal (a raw U+2028) in the middle of a batch.
+  std::string input = "[";
+  std::string expected;
+  for (int i = 0; i < 2500; ++i) {
+    if (i == 1500) {
+      input += "'a' + String.fromCharCode(8232),";
+      expected += "null,";
+      continue;
+    }
+    const std::string value = i % 3 == 0 ? std::to_string(i) : i % 3 == 1 ? "\"s" + std::to_string(i) + "\"" : "[" + std::to_string(i) + ",{\"k\":null}]";
+    input += value + ",";
+    expected += value + ",";
+  }
+  input.back() = ']';
+  EXPECT_EQ(ListJsonValues(input), expected);
+}
+
+class JsonListingCommandTest : public testing::Test {
+ protected:
+  void SetUp() override { StartUp(); }
+  void TearDown() override { wirekit::TearDown(); }
+  MemoryWindow window;
+};
+
+TEST_F(JsonListingCommandTest, EndlessInputIsCutOffAndTheWindowStaysUsable) {
+  window.SetText("编辑框_输入", "[(function () { while (true) {} })()]");
+  window.SetText("编辑框_输出", "old");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Dispatch(window, "按钮4", Event::kClicked));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(window.GetText("编辑框_输出"), "");
+  EXPECT_TRUE(window.message_boxes().empty());
+
+  window.SetText("编辑框_输入", "[1, {\"a\": \"b\"}]");
+  ASSERT_TRUE(Dispatch(window, "按钮4", Event::kClicked));
+  EXPECT_EQ(window.GetText("编辑框_输出"), "1,{\"a\":\"b\"},");
+}
+
+}  // namespace
+}  // namespace wirekit
