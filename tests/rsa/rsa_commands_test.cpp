@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "platform/encoding.h"
 #include "rsa/base64_codec.h"
+#include "rsa/rsa_key_parser.h"
 #include "rsa/rsa_signature.h"
 #include "rsa/signature_buffer.h"
 #include "rsa_test_support.h"
@@ -199,6 +200,25 @@ TEST(RsaSignature, HashSelectorsAndVerificationCodes) {
   }
   EXPECT_TRUE(SignData(record.get(), data, 4).empty());
   EXPECT_TRUE(SignData(nullptr, data, kHashSha512).empty());
+}
+
+}  // namespace
+}  // namespace wirekit
+
+namespace wirekit {
+namespace {
+
+// A crafted key with a huge modulus would make every private operation run
+// for minutes; the provider refuses it, like an empty or zero modulus.
+TEST(RsaProviderKey, RefusesEmptyZeroAndHugeModuli) {
+  RsaKeyValues values;
+  ASSERT_TRUE(ParseRsaPrivateKey(ToBytes(ReadFixture("rsa1024_pkcs1.pem")), &values));
+  ASSERT_TRUE(RsaProviderKey::Import(values));
+  for (const Bytes& modulus : {Bytes{}, Bytes(128, 0), Bytes(kRsaMaxModulusBits / 8 + 1, 0xFF)}) {
+    RsaKeyValues changed = values;
+    changed.modulus = modulus;
+    EXPECT_FALSE(RsaProviderKey::Import(changed)) << modulus.size();
+  }
 }
 
 }  // namespace
