@@ -17,6 +17,14 @@ size_t FirstInvalidUtf8Offset(std::string_view s) {
   return s.size();
 }
 
+// ASCII text is the same in UTF-8 and in GB18030, so it needs no conversion;
+// hex texts and byte lists of many megabytes are all ASCII.
+bool IsAscii(std::string_view s) {
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 }  // namespace
 
 std::optional<Text> EditBoxTextFromUtf8(std::string_view utf8, bool from_stream, InputError* error) {
@@ -25,29 +33,38 @@ std::optional<Text> EditBoxTextFromUtf8(std::string_view utf8, bool from_stream,
     if (utf8.ends_with("\r\n")) utf8.remove_suffix(2);
     else if (utf8.ends_with("\n")) utf8.remove_suffix(1);
   }
-  if (!IsValidUtf8(utf8)) {
+  const bool ascii = IsAscii(utf8);
+  if (!ascii && !IsValidUtf8(utf8)) {
     if (error) error->message = "invalid UTF-8 at byte offset " + std::to_string(FirstInvalidUtf8Offset(utf8));
     return std::nullopt;
   }
-  auto gbk = Utf8ToGb18030(utf8);
-  if (!gbk) {
-    if (error) error->message = "the text cannot be converted to GB18030";
-    return std::nullopt;
+  std::optional<std::string> converted;
+  if (!ascii) {
+    converted = Utf8ToGb18030(utf8);
+    if (!converted) {
+      if (error) error->message = "the text cannot be converted to GB18030";
+      return std::nullopt;
+    }
   }
+  const std::string_view gbk = ascii ? utf8 : std::string_view(*converted);
   Text out;
-  out.reserve(gbk->size() + gbk->size() / 16);
-  char previous = 0;
-  for (char c : *gbk) {
-    if (c == '\n' && previous != '\r') out.push_back('\r');
-    out.push_back(c);
-    previous = c;
+  out.reserve(gbk.size() + gbk.size() / 16);
+  size_t start = 0;
+  for (size_t lf; (lf = gbk.find('\n', start)) != std::string_view::npos; start = lf + 1) {
+    out.append(gbk, start, lf - start);
+    if (lf == 0 || gbk[lf - 1] != '\r') out.push_back('\r');
+    out.push_back('\n');
   }
+  out.append(gbk, start);
   return out;
 }
 
 std::string TerminalTextFromGbk(std::string_view gbk) {
+  const bool ascii = IsAscii(gbk);
   std::string utf8;
-  if (auto whole = Gb18030ToUtf8(gbk)) {
+  if (ascii) {
+    // printed as it stands
+  } else if (auto whole = Gb18030ToUtf8(gbk)) {
     utf8 = std::move(*whole);
   } else {
     // Convert character by character so one stray byte does not hide the rest.
@@ -70,12 +87,14 @@ std::string TerminalTextFromGbk(std::string_view gbk) {
       }
     }
   }
+  const std::string_view text = ascii ? gbk : std::string_view(utf8);
   std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-    out.push_back(utf8[i]);
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos; start = cr + 1) {
+    out.append(text, start, cr - start);  // the CR of a CR LF is left out
   }
+  out.append(text, start);
   return out;
 }
 
