@@ -5,6 +5,7 @@
 #include "cli/convert_cli.h"
 #include "cli/protobuf_cli.h"
 #include "cli/rsa_cli.h"
+#include "cli/script_cli.h"
 
 namespace wirekit::cli {
 
@@ -30,6 +31,8 @@ const std::vector<CliCommand> kCommands = {
     {"hex-to-text", "", "16进制转文本: hex in two-character pieces to text", RunHexToText},
     {"strip-spaces", "", "去空: the text without ASCII spaces", RunStripSpaces},
     {"text-to-bytes", "", "文本转字节: the text's GBK bytes as a byte list", RunTextToBytes},
+    {"extract-hex", "", "取数据hex: the stand-alone hex digit pairs of the text, joined", RunExtractHex},
+    {"json-list", "", "JSON解析: the values of a JSON array or object, each as JSON and a comma", RunJsonList},
     {"split-key", "", "公钥分割: the text in lines of 64 bytes", RunSplitKey},
     {"stats", "", "the four statistics labels (length, byte-list count, md5, md5 of the md5 caption)", RunStats},
     {"decode", "[--json] [--binary]", "反序列化: hex (or with --binary the raw message) decoded as protobuf, the tree", RunDecode},
