@@ -3,14 +3,16 @@
 # Quiet when everything is already there.
 #   scripts/setup.sh          build, test and run
 #   scripts/setup.sh --bench  also the tools the benchmarks compare against
+#   scripts/setup.sh --fuzz   also clang and its sanitizer runtimes for the fuzzers
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-declarative-dev libssl-dev libpcre2-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(protobuf-compiler xxd openssl coreutils clang libclang-rt-14-dev xvfb xauth)
-fi
+case "${1:-}" in
+  --bench) packages+=(protobuf-compiler xxd openssl hyperfine time xvfb xauth) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
