@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds wirekit and runs every test: once in the normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly.
+# WIREKIT_SKIP_SANITIZERS=1 / WIREKIT_SKIP_FUZZ=1 leave a stage out (for quick local runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,4 +18,9 @@ if [[ "${WIREKIT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
+
+# A short pass of every fuzz target over its seed corpus.
+if [[ "${WIREKIT_SKIP_FUZZ:-0}" != 1 ]]; then
+  bash bench/fuzz.sh "${WIREKIT_FUZZ_SECONDS:-30}"
 fi
