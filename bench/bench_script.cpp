@@ -1,0 +1,113 @@
+// Hex extraction by pattern and the JSON value listing, whole clicks through
+// the in-memory window, and the per-value document route for comparison.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/event_table.h"
+#include "app/memory_window.h"
+#include "script/json_document.h"
+
+namespace wirekit {
+namespace {
+
+// A "hexdump -C" style dump: offset column, 16 spaced byte pairs, ASCII
+// column; CR LF lines.
+std::string HexDump(std::size_t size) {
+  std::string dump;
+  dump.reserve(size + 100);
+  const char* kDigits = "0123456789abcdef";
+  for (unsigned line = 0; dump.size() < size; ++line) {
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%08x  ", line * 16);
+    dump += offset;
+    for (int i = 0; i < 16; ++i) {
+      const unsigned byte = (line * 31 + i * 7) & 0xFF;
+      dump += kDigits[byte >> 4];
+      dump += kDigits[byte & 15];
+      dump += i == 7 ? "  " : " ";
+    }
+    dump += " |................|\r\n";
+  }
+  return dump;
+}
+
+// Spaced pairs: "48 65 6c ..." (every pair is a match).
+std::string SpacedPairs(std::size_t size) {
+  std::string text;
+  text.reserve(size + 3);
+  while (text.size() < size) text += "4f ";
+  return text;
+}
+
+std::string JsonArray(int count) {
+  std::string json = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) json += ',';
+    switch (i % 4) {
+      case 0: json += std::to_string(i); break;
+      case 1: json += "\"item " + std::to_string(i) + "\""; break;
+      case 2: json += "{\"id\":" + std::to_string(i) + ",\"ok\":true}"; break;
+      default: json += "[" + std::to_string(i) + ",2.5,null]"; break;
+    }
+  }
+  return json + "]";
+}
+
+void RunClick(benchmark::State& state, const std::string& input, const char* button) {
+  MemoryWindow window;
+  for (auto _ : state) {
+    window.SetText("编辑框_输入", input);
+    Dispatch(window, button, Event::kClicked);
+    benchmark::DoNotOptimize(window.GetText("编辑框_输出").size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+void BM_ExtractHexDump(benchmark::State& state) {
+  RunClick(state, HexDump(static_cast<std::size_t>(state.range(0)) << 20), "按钮3");
+}
+BENCHMARK(BM_ExtractHexDump)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExtractHexSpacedPairs(benchmark::State& state) {
+  RunClick(state, SpacedPairs(static_cast<std::size_t>(state.range(0)) << 20), "按钮3");
+}
+BENCHMARK(BM_ExtractHexSpacedPairs)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One run of hex digits with no break: the worst case for the repeated group.
+void BM_ExtractHexOneRun(benchmark::State& state) {
+  RunClick(state, std::string(static_cast<std::size_t>(state.range(0)) << 20, 'a'), "按钮3");
+}
+BENCHMARK(BM_ExtractHexOneRun)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JsonList(benchmark::State& state) {
+  RunClick(state, JsonArray(static_cast<int>(state.range(0))), "按钮4");
+  state.counters["values/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_JsonList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The route of one GetObject and ToJson per value (two fresh engines each),
+// for comparison with the listing.
+void BM_JsonListOneDocumentPerValue(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string input = JsonArray(count);
+  for (auto _ : state) {
+    JsonDocument document;
+    document.Parse(input, false);
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+      out += document.GetObject("['" + std::to_string(i) + "']").ToJson();
+      out += ',';
+    }
+    benchmark::DoNotOptimize(out.size());
+  }
+  state.counters["values/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_JsonListOneDocumentPerValue)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace wirekit
+
+BENCHMARK_MAIN();
