@@ -7,12 +7,25 @@
 
 namespace wirekit {
 
-MemoryWindow::MemoryWindow() {
-  for (const auto& control : MainWindowDescription().controls) {
-    // The description's texts are all GBK characters, so the conversion holds.
-    texts_.emplace(std::string(control.name), Utf8ToGb18030(control.initial_text_utf8).value_or(Text()));
-  }
+namespace {
+
+// Every control's initial text in GBK, converted once per process: a window is
+// made for every wirekit-cli run and every test, and iconv is not free.
+const std::map<std::string, Text, std::less<>>& InitialTexts() {
+  static const std::map<std::string, Text, std::less<>> texts = [] {
+    std::map<std::string, Text, std::less<>> map;
+    for (const auto& control : MainWindowDescription().controls) {
+      // The description's texts are all GBK characters, so the conversion holds.
+      map.emplace(std::string(control.name), Utf8ToGb18030(control.initial_text_utf8).value_or(Text()));
+    }
+    return map;
+  }();
+  return texts;
 }
+
+}  // namespace
+
+MemoryWindow::MemoryWindow() : texts_(InitialTexts()) {}
 
 std::string* MemoryWindow::Find(std::string_view control) {
   auto it = texts_.find(control);
