@@ -89,7 +89,7 @@ std::string TerminalTextFromGbk(std::string_view gbk) {
   }
   const std::string_view text = ascii ? gbk : std::string_view(utf8);
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 1);  // room for the LF that PrintableLine may add
   size_t start = 0;
   for (size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos; start = cr + 1) {
     out.append(text, start, cr - start);  // the CR of a CR LF is left out
