@@ -1,5 +1,6 @@
 // Throughput of the hexadecimal codec on 64 MiB inputs. Bytes per second are
-// counted on the input side: text for the decoder, bytes for the encoder.
+// counted on the input side (text for the decoder, bytes for the encoder) per
+// wall-clock second, so a loaded machine shows in the figures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,11 +67,11 @@ void EncodeHexSpaced(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-BENCHMARK_CAPTURE(DecodeHex, plain, "plain")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DecodeHex, spaced, "spaced")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DecodeHex, spaced_crlf_lines, "lines")->Unit(benchmark::kMillisecond);
-BENCHMARK(EncodeHex)->Unit(benchmark::kMillisecond);
-BENCHMARK(EncodeHexSpaced)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeHex, plain, "plain")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DecodeHex, spaced, "spaced")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DecodeHex, spaced_crlf_lines, "lines")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EncodeHex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EncodeHexSpaced)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace wirekit

@@ -206,12 +206,28 @@ std::size_t DecodePlainRun(const std::uint8_t* s, std::size_t i, std::size_t n, 
     out += kPlainBlockChars / 2;
     i += kPlainBlockChars;
   }
+  // Between pairs a space or a whole "\r\n" is simply removed: neither
+  // changes the pairing.
   while (i + 2 <= n) {
+    if (s[i] == kSpace) {
+      ++i;
+      continue;
+    }
+    if (s[i] == kCarriageReturn && s[i + 1] == kLineFeed) {
+      i += 2;
+      continue;
+    }
     const std::uint8_t high = kDecodeClass[s[i]];
     const std::uint8_t low = kDecodeClass[s[i + 1]];
     if ((high | low) & kSpecial) break;
     *out++ = static_cast<std::uint8_t>(high << 4 | low);
     i += 2;
+    if (i < n && (kDecodeClass[s[i]] & kSpecial) == 0) {  // perhaps a new run of blocks
+      while (i + kPlainBlockChars <= n && DecodePlainBlock(s + i, out)) {
+        out += kPlainBlockChars / 2;
+        i += kPlainBlockChars;
+      }
+    }
   }
   return i;
 }
@@ -242,7 +258,7 @@ void EncodeDigits(const std::uint8_t* bytes, std::size_t count, char* out) {
 // The encoders write through a small staging buffer that stays in the cache
 // and append it to a result reserved at its full size: the result is
 // allocated once and written once, with no zero-filling pass before it.
-constexpr std::size_t kEncodeChunkBytes = 4096;
+constexpr std::size_t kEncodeChunkBytes = 1024;
 
 BytesHelper*& RegisteredHelper() {
   static BytesHelper* registered = nullptr;
