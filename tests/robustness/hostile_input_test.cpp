@@ -1,0 +1,175 @@
+// Hostile inputs through the in-memory window: each one completes, and the
+// peak memory of the process that ran it stays within a stated bound.
+//
+// Every scenario runs in a child process of its own (fork), so that its peak
+// resident set can be read with wait4 and one scenario's memory does not hide
+// another's. Bounds were measured on the normal build (RelWithDebInfo) and set
+// at about twice the measurement; the sanitizer build uses far more memory
+// for its shadow and quarantine, so there only completion is checked.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/event_table.h"
+#include "app/memory_window.h"
+#include "app/startup.h"
+#include "app/window_description.h"
+#include "convert/bytes_helper.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WIREKIT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WIREKIT_UNDER_ASAN 1
+#endif
+#endif
+
+namespace wirekit {
+namespace {
+
+struct ChildResult {
+  bool completed = false;
+  long peak_kib = 0;
+};
+
+// Runs `scenario` in a child process; it completes when it returns true.
+ChildResult RunInChild(const std::function<bool()>& scenario) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const bool ok = scenario();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return {};
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+}
+
+void ExpectWithin(const ChildResult& result, long bound_mib) {
+  ASSERT_TRUE(result.completed);
+  std::printf("peak %ld MiB (bound %ld MiB)\n", result.peak_kib / 1024, bound_mib);
+#ifndef WIREKIT_UNDER_ASAN
+  EXPECT_LE(result.peak_kib / 1024, bound_mib) << "peak " << result.peak_kib / 1024 << " MiB";
+#else
+  (void)bound_mib;
+#endif
+}
+
+Bytes Varint(std::uint64_t value) {
+  Bytes out;
+  do {
+    std::uint8_t byte = value & 0x7F;
+    value >>= 7;
+    out.push_back(value ? (byte | 0x80) : byte);
+  } while (value);
+  return out;
+}
+
+// Runs the deserialise button on `message` as hex text, then builder code.
+bool DeserialiseAndGenerate(const Bytes& message, int* items = nullptr) {
+  StartUp();
+  MemoryWindow w;
+  w.SetText("编辑框_输入", SharedBytesHelper().HexEncode(message));
+  Dispatch(w, "按钮_解析", Event::kClicked);
+  Dispatch(w, kMenuGenerateCode, Event::kSelected);
+  if (items) *items = w.TreeItemCount();
+  return true;
+}
+
+TEST(HostileInput, HundredThousandNestedLevels) {
+  // Field 1, length-delimited, holding the next level: about 350 KB in all.
+  constexpr int kLevels = 100000;
+  std::vector<std::uint64_t> inner_size(kLevels + 1, 0);  // size of what level k holds
+  for (int k = 1; k <= kLevels; ++k) inner_size[k] = 1 + Varint(inner_size[k - 1]).size() + inner_size[k - 1];
+  Bytes message;
+  message.reserve(inner_size[kLevels]);
+  for (int k = kLevels; k >= 1; --k) {
+    message.push_back(0x0A);
+    const Bytes length = Varint(inner_size[k - 1]);
+    message.insert(message.end(), length.begin(), length.end());
+  }
+  // Measured: 11 MiB.
+  ExpectWithin(RunInChild([&] {
+                 int items = 0;
+                 DeserialiseAndGenerate(message, &items);
+                 return items > 0;
+               }),
+               32);
+}
+
+TEST(HostileInput, FiftyMegabytesOfRandomBytesAsHex) {
+  // Measured: 304 MiB (the 100 MB hex text, its decoded copy and the
+  // stream's copy).
+  ExpectWithin(RunInChild([] {
+                 std::mt19937_64 random(20261212);
+                 Bytes message(50u << 20);
+                 for (auto& b : message) b = static_cast<std::uint8_t>(random());
+                 return DeserialiseAndGenerate(message);
+               }),
+               640);
+}
+
+TEST(HostileInput, MillionOneByteFields) {
+  // Measured: 217 MiB for the tree items of a million fields and their builder code.
+  ExpectWithin(RunInChild([] {
+                 Bytes message;
+                 message.reserve(2'000'000);
+                 for (int i = 0; i < 1'000'000; ++i) {
+                   message.push_back(0x08);
+                   message.push_back(0x01);
+                 }
+                 int items = 0;
+                 DeserialiseAndGenerate(message, &items);
+                 return items >= 1'000'000;
+               }),
+               448);
+}
+
+TEST(HostileInput, LengthClaimingTwoGigabytes) {
+  // A length of 2^31 - 1 with three bytes behind it must not allocate it.
+  Bytes message{0x0A, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x01, 0x02, 0x03};
+  // Measured: 4 MiB.
+  ExpectWithin(RunInChild([&] { return DeserialiseAndGenerate(message); }), 16);
+}
+
+TEST(HostileInput, SixtyFourMegabyteTextIntoTheStatistics) {
+  // Measured: 135 MiB (the text and the copies the refresh reads).
+  ExpectWithin(RunInChild([] {
+                 StartUp();
+                 MemoryWindow w;
+                 Text text(64u << 20, 'a');
+                 for (size_t i = 0; i < text.size(); i += 7) text[i] = ',';
+                 w.SetText("编辑框_输入", text);
+                 text.clear();
+                 text.shrink_to_fit();
+                 Dispatch(w, "编辑框_输入", Event::kTextChanged);
+                 return w.GetText("标签1").ends_with(std::to_string(64u << 20));
+               }),
+               288);
+}
+
+TEST(HostileInput, TenThousandDigitNumberInAByteList) {
+  ExpectWithin(RunInChild([] {
+                 StartUp();
+                 MemoryWindow w;
+                 w.SetText("编辑框_输入", "{1," + std::string(10000, '9') + ",2}");
+                 for (auto button : {"按钮_字节转文本", "按钮7", "按钮_字节转16进制"}) {
+                   Dispatch(w, button, Event::kClicked);
+                 }
+                 Dispatch(w, "编辑框_输入", Event::kTextChanged);
+                 // One "error" box per parse: three buttons and the statistics refresh.
+                 return w.message_boxes().size() == 4;
+               }),
+               16);
+}
+
+}  // namespace
+}  // namespace wirekit
