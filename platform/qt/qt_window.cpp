@@ -172,6 +172,10 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
         });
       } else {
         c.plain_edit = new QPlainTextEdit(page);
+        // Hexadecimal, base64 and keys are long words: breaking only at word
+        // boundaries searches the rest of such a line for every line it
+        // wraps, which freezes the window on a pasted megabyte.
+        c.plain_edit->setWordWrapMode(QTextOption::WrapAnywhere);
         c.plain_edit->setPlainText(text);
         c.widget = c.plain_edit;
         // One signal per edit: a paste of a megabyte is one change.

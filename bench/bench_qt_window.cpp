@@ -1,0 +1,175 @@
+// The desktop window offscreen: the deserialise button on a 10 MB hex input
+// (a 5 MB message) until the tree is filled, expanded and painted; a
+// keystroke in the input box holding 1 MB of text until the statistics
+// labels are refreshed; scrolling the filled tree to its end.
+//
+// The message is built here with the shape of a service response (records
+// with varints of every length, ASCII and Chinese strings, binary blobs,
+// nested messages), from a fixed seed.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <random>
+
+#include "app/event_table.h"
+#include "app/startup.h"
+#include "convert/bytes_helper.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/tree_view.h"
+
+namespace wirekit {
+namespace {
+
+constexpr std::string_view kInput = "编辑框_输入";
+constexpr std::string_view kDeserialise = "按钮_解析";
+
+void Varint(Bytes& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+void VarintField(Bytes& out, int number, std::uint64_t v) {
+  Varint(out, static_cast<std::uint64_t>(number) << 3);
+  Varint(out, v);
+}
+void BytesField(Bytes& out, int number, const Bytes& payload) {
+  Varint(out, (static_cast<std::uint64_t>(number) << 3) | 2);
+  Varint(out, payload.size());
+  out.insert(out.end(), payload.begin(), payload.end());
+}
+
+Bytes Message(std::size_t size) {
+  std::mt19937_64 random(20240601);
+  const std::string chinese = "\xE5\x8D\x8F\xE8\xAE\xAE\xE5\x88\x86\xE6\x9E\x90";  // 协议分析 in UTF-8
+  Bytes message;
+  while (message.size() < size) {
+    Bytes geo, address, record, blob(8 + random() % 56);
+    VarintField(geo, 1, random() % 180000000);
+    VarintField(geo, 2, random() >> 36);
+    BytesField(address, 1, ToBytes("session order token"));
+    BytesField(address, 2, ToBytes(chinese));
+    BytesField(address, 3, geo);
+    VarintField(record, 1, message.size());
+    VarintField(record, 2, random() >> (random() % 64));
+    VarintField(record, 3, static_cast<std::uint64_t>(-static_cast<std::int64_t>(random() >> 24)));
+    BytesField(record, 5, ToBytes("user_token"));
+    BytesField(record, 6, ToBytes(chinese + chinese));
+    for (auto& b : blob) b = static_cast<std::uint8_t>(random());
+    BytesField(record, 7, blob);
+    BytesField(record, 9, address);
+    BytesField(message, 2, record);
+  }
+  return message;
+}
+
+QtWindow& Window() {
+  static QtWindow* window = [] {
+    auto* w = new QtWindow;
+    w->set_test_mode(true);
+    w->show();
+    return w;
+  }();
+  return *window;
+}
+
+// Puts `text` into the input box the way a paste does (the window's copy of
+// the text is dropped, so the command converts the widget's content).
+void PasteIntoInput(QtWindow& w, const Text& text) {
+  w.SetText(kInput, "");
+  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInput));
+  QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  input->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void BM_DeserialiseTenMegabytesOfHex(benchmark::State& state) {
+  QtWindow& w = Window();
+  if (FindCommand(kDeserialise, Event::kClicked) == nullptr) {
+    state.SkipWithError("no deserialise command");
+    return;
+  }
+  const Bytes message = Message(5'000'000);
+  // A hex dump: 32 bytes a line.
+  const Text dense = SharedBytesHelper().HexEncode(message);
+  Text hex;
+  hex.reserve(dense.size() + dense.size() / 32);
+  for (std::size_t at = 0; at < dense.size(); at += 64) hex.append(dense, at, 64).append("\r\n");
+  auto* button = dynamic_cast<QPushButton*>(w.ControlWidget(kDeserialise));
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.TreeClear();
+    w.SelectPage(0);
+    PasteIntoInput(w, hex);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    button->click();                                // fill and expand
+    w.tree_view()->viewport()->repaint();           // lay out and paint the first screen
+  }
+  state.counters["items"] = w.TreeItemCount();
+  state.counters["hex_MB"] = static_cast<double>(hex.size()) / 1e6;
+}
+BENCHMARK(BM_DeserialiseTenMegabytesOfHex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ScrollTheFilledTreeToItsEnd(benchmark::State& state) {
+  QtWindow& w = Window();
+  if (w.TreeItemCount() == 0) {
+    state.SkipWithError("no tree (the deserialise benchmark runs first)");
+    return;
+  }
+  w.SelectPage(1);
+  bool bottom = false;
+  for (auto _ : state) {
+    bottom ? w.tree_view()->scrollToTop() : w.tree_view()->scrollToBottom();
+    bottom = !bottom;
+    w.tree_view()->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ScrollTheFilledTreeToItsEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// state.range(0): characters per line of the 1 MB input (0: one single line).
+void BM_KeystrokeInAMegabyteInput(benchmark::State& state) {
+  QtWindow& w = Window();
+  w.TreeClear();
+  w.SelectPage(0);
+  const std::size_t line = static_cast<std::size_t>(state.range(0));
+  Text text;
+  text.reserve(1'000'000);
+  std::mt19937 random(7);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  while (text.size() < 1'000'000) {
+    text += kHex[random() % 16];
+    text += kHex[random() % 16];
+    text += (line != 0 && text.size() % line < 3) ? '\n' : ' ';
+  }
+  PasteIntoInput(w, text);
+  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInput));
+  input->setFocus();
+  input->moveCursor(QTextCursor::End);
+  QApplication::processEvents();
+  int key = 0;
+  for (auto _ : state) {
+    // A key and its deletion alternately, so the input keeps its size.
+    QTest::keyClick(input, (key++ % 2 == 0) ? Qt::Key_A : Qt::Key_Backspace);
+  }
+  state.counters["statistics_command"] = FindCommand(kInput, Event::kTextChanged) != nullptr;
+  state.counters["input_MB"] = static_cast<double>(w.GetText(kInput).size()) / 1e6;
+}
+BENCHMARK(BM_KeystrokeInAMegabyteInput)->Arg(48)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace wirekit
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  wirekit::StartUp();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wirekit::TearDown();
+  return 0;
+}
