@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <pthread.h>
+#include <time.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -55,6 +58,7 @@ Text ValueText(const QJSValue& value) {
 class ScriptEngine::Impl {
  public:
   explicit Impl(std::chrono::milliseconds time_limit) : time_limit_(time_limit) {
+    if (pthread_getcpuclockid(pthread_self(), &clock_) != 0) clock_ = CLOCK_MONOTONIC;
     watchdog_ = std::thread([this] { Watch(); });
   }
 
@@ -91,10 +95,17 @@ class ScriptEngine::Impl {
   }
 
  private:
+  // Processor time used so far by the thread that evaluates.
+  std::chrono::nanoseconds Used() const {
+    timespec now{};
+    clock_gettime(clock_, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  }
+
   void Arm() {
     {
       std::lock_guard lock(mutex_);
-      deadline_ = std::chrono::steady_clock::now() + time_limit_;
+      start_ = Used();
       armed_ = true;
     }
     wake_.notify_one();
@@ -105,20 +116,23 @@ class ScriptEngine::Impl {
     armed_ = false;
   }
 
-  // The watchdog thread: sleeps until the armed deadline and interrupts the
-  // engine if the evaluation is still running then. QJSEngine::setInterrupted
-  // is safe to call from another thread.
+  // The watchdog thread: while an evaluation runs, looks every kPoll at the
+  // processor time it has used and interrupts the engine once that passes the
+  // limit. Processor time, not wall time, so that a busy machine does not cut
+  // a long but finite evaluation short; nothing in the engine can wait
+  // without using the processor (no I/O, no timers; Atomics.wait is refused).
+  // QJSEngine::setInterrupted is safe to call from another thread.
   void Watch() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
       if (!armed_) {
         wake_.wait(lock);
-      } else if (std::chrono::steady_clock::now() >= deadline_) {
+      } else if (Used() - start_ >= time_limit_) {
         interrupted_ = true;
         armed_ = false;
         engine_.setInterrupted(true);
       } else {
-        wake_.wait_until(lock, deadline_);
+        wake_.wait_for(lock, kPoll);
       }
     }
   }
@@ -128,7 +142,9 @@ class ScriptEngine::Impl {
   const std::chrono::milliseconds time_limit_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::chrono::steady_clock::time_point deadline_;
+  static constexpr std::chrono::milliseconds kPoll{10};
+  clockid_t clock_ = CLOCK_MONOTONIC;  // the evaluating thread's processor-time clock
+  std::chrono::nanoseconds start_{};   // Used() when the running evaluation began
   bool armed_ = false;
   bool stop_ = false;
   bool interrupted_ = false;  // set by the watchdog; never cleared

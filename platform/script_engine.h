@@ -6,11 +6,14 @@
 // built-in objects: there is no access to files, processes or the network,
 // and no module loading.
 //
-// Time limit: every evaluation runs under a watchdog. One that runs longer
-// than the engine's time limit (a loop that never ends) is interrupted, and
-// from then on the engine is spent: that evaluation and every later one fail
-// at once. A command that creates one engine for the text it was given is
-// thereby held to about one time limit, however many evaluations follow.
+// Time limit: every evaluation runs under a watchdog. One that uses more
+// processor time than the engine's time limit (a loop that never ends) is
+// interrupted, and from then on the engine is spent: that evaluation and
+// every later one fail at once. A command that creates one engine for the
+// text it was given is thereby held to about one time limit, however many
+// evaluations follow. The limit counts the processor time of the evaluating
+// thread (compiling included), so that a busy machine does not cut a long but
+// finite evaluation short; on an idle machine it is wall time as well.
 //
 // Failure is never raised: an evaluation that fails (syntax error, uncaught
 // exception, time limit) gives false, 0, the empty text or std::nullopt.

@@ -1,5 +1,6 @@
 #include "script/json_listing.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -9,40 +10,58 @@
 namespace wirekit {
 namespace {
 
-// The listing reads every value in one evaluation instead of one GetObject
+// The listing reads the values in a few evaluations instead of one GetObject
 // per value: an evaluation costs tens of microseconds of compiling, which
-// would dominate a long array. For each listed value it yields two texts: the
-// text GetObject would hand to the element's document (empty when the value
-// has no JSON text), and "1" when that text had U+2400 characters turned into
-// backslashes (the element is then script, not plain JSON). The values listed
-// are those of the root array, or of the root object's enumerable members
-// whose values are not functions (the names get__name_All gives).
-constexpr std::string_view kReadValuesScript = R"JS(
-(function (root) {
-  var tag = Object.prototype.toString.call(root), keys = [], out = [], i, k, json, text;
+// would dominate a long array. The values listed are those of the root array,
+// or of the root object's enumerable members whose values are not functions
+// (the names get__name_All gives); their keys are collected first, then the
+// values are read in slices, so that no single evaluation of a long but
+// finite listing comes near the engine's time limit.
+constexpr std::string_view kCollectKeysScript = R"JS(
+var str_keys = (function (root) {
+  var tag = Object.prototype.toString.call(root), keys = [], i, k;
   if (tag == '[object Object]') {
     for (k in root) if (typeof root[k] != 'function') keys[keys.length] = k;
   } else if (tag == '[object Array]') {
     for (i = 0; i < root.length; i++) keys[i] = String(i);
   }
-  for (i = 0; i < keys.length; i++) {
+  return keys;
+})(da);
+str_keys.length
+)JS";
+
+// For each value of a slice, two texts: the text GetObject would hand to the
+// element's document (empty when the value has no JSON text), and "1" when
+// that text had U+2400 characters turned into backslashes (the element is then
+// script, not plain JSON).
+constexpr std::string_view kReadSliceScript = R"JS(
+(function (root, keys, from, to) {
+  var out = [], i, json, text;
+  for (i = from; i < to; i++) {
     try {
       json = JSON.stringify(root[keys[i]]);
       text = json.replace(str_reg, '\\');
     } catch (e) {
       json = text = '';
     }
-    out[2 * i] = text;
-    out[2 * i + 1] = json === text ? '' : '1';
+    out[out.length] = text;
+    out[out.length] = json === text ? '' : '1';
   }
   return out;
-})(da)
-)JS";
+})(da, str_keys, )JS";
+
+constexpr int kSliceValues = 10000;
 
 // Element documents of plain JSON are round-tripped in batches through one
-// engine: each statement group does what Parse with the literal flag and
-// ToJson do in a document of its own. Plain JSON runs no code, so the engine's
-// globals stay as they were and the result is the same as with fresh engines.
+// engine: one program evaluates a batch of texts as the elements of one array
+// literal and stringifies each, which is what Parse with the literal flag and
+// ToJson do with each text in a document of its own (an empty text leaves
+// that document's value null). Plain JSON runs no code, so the engine's
+// globals stay as they were and the result is the same as with fresh engines
+// (unless the evaluated input replaced JSON.stringify itself, in which case
+// the texts are whatever it made them). One program per batch rather than per
+// value, because compiling dominates: about 3.5 µs per value this way, 15 µs
+// with three statements per value.
 constexpr std::size_t kBatchValues = 1000;
 constexpr std::size_t kBatchBytes = 1 << 20;
 
@@ -66,12 +85,16 @@ class ElementRoundTrip {
 
   void Flush() {
     if (pending_.empty()) return;
-    Text program = "var str_out = [];\n";
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-      program += "var da = null;\n";
-      if (!pending_[i].empty()) program += "var da = " + pending_[i] + ";\n";
-      program += "str_out[" + std::to_string(i) + "] = JSON.stringify(da).replace(str_reg, '\\\\');\n";
+    Text program = "var str_out = (function (values) {\n"
+                   "  var out = [], i;\n"
+                   "  for (i = 0; i < values.length; i++) out[i] = JSON.stringify(values[i]).replace(str_reg, '\\\\');\n"
+                   "  return out;\n"
+                   "})([\n";
+    for (const Text& json : pending_) {
+      program += json.empty() ? Text("null") : json;  // an empty text leaves the document's null
+      program += ",\n";
     }
+    program += "])";
     std::optional<std::vector<Text>> texts;
     if (document_.GetEngine()->Run(program)) texts = document_.GetEngine()->EvalTextArray("str_out");
     if (texts && texts->size() == pending_.size()) {
@@ -109,11 +132,18 @@ class ElementRoundTrip {
 Text ListJsonValues(std::string_view input) {
   JsonDocument document;
   document.Parse(RemoveBackslashes(input), /*literal=*/false);
-  auto values = document.GetEngine()->EvalTextArray(kReadValuesScript);
-  if (!values || document.interrupted()) return {};
+  ScriptEngine& engine = *document.GetEngine();
+  const double count = engine.EvalNumber(kCollectKeysScript);
+  if (!(count > 0) || document.interrupted()) return {};
 
   ElementRoundTrip elements;
-  for (std::size_t i = 0; i + 1 < values->size(); i += 2) elements.Add((*values)[i], !(*values)[i + 1].empty());
+  for (double from = 0; from < count; from += kSliceValues) {
+    const double to = std::min(count, from + kSliceValues);
+    auto values = engine.EvalTextArray(Text(kReadSliceScript) + std::to_string(static_cast<long long>(from)) + ", " +
+                                       std::to_string(static_cast<long long>(to)) + ")");
+    if (!values) return {};
+    for (std::size_t i = 0; i + 1 < values->size(); i += 2) elements.Add((*values)[i], !(*values)[i + 1].empty());
+  }
   elements.Flush();
   if (elements.interrupted()) return {};
   return elements.output();

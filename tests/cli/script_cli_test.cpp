@@ -1,8 +1,8 @@
 // extract-hex and json-list of wirekit-cli, run as a separate program.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,10 +58,19 @@ TEST(ScriptCli, PrintsWhatTheButtonWrote) {
   }
 }
 
+double ChildrenSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 TEST(ScriptCli, EndlessScriptEndsWithinTheTimeLimit) {
-  const auto start = std::chrono::steady_clock::now();
+  const double before = ChildrenSeconds();
   const Result r = RunCli("json-list", "[(function () { for (;;) {} })()]");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  // The limit is about two seconds of processor time (wall time depends on
+  // the machine's load); start-up and the rest of the run add little.
+  EXPECT_LT(ChildrenSeconds() - before, 4.0);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 
 namespace wirekit {
@@ -9,6 +11,13 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
+
+// Processor time of the calling thread.
+std::chrono::nanoseconds ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 TEST(ScriptEngineTest, ConvertsResults) {
   ScriptEngine engine;
@@ -52,8 +61,11 @@ TEST(ScriptEngineTest, EndlessScriptsAreStoppedAndSpendTheEngine) {
   for (const char* code : endless) {
     ScriptEngine engine(milliseconds(200));
     const auto start = steady_clock::now();
+    const auto start_cpu = ThreadTime();
     EXPECT_EQ(engine.EvalText(code), "") << code;
-    EXPECT_LT(steady_clock::now() - start, milliseconds(1500)) << code;
+    // The limit counts processor time; wall time depends on the machine's load.
+    EXPECT_LT(ThreadTime() - start_cpu, milliseconds(700)) << code;
+    EXPECT_LT(steady_clock::now() - start, milliseconds(20000)) << code;
     EXPECT_TRUE(engine.interrupted()) << code;
     EXPECT_FALSE(engine.EvalTruth("true")) << code;  // spent
   }

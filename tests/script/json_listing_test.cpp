@@ -1,8 +1,8 @@
 #include "script/json_listing.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
-#include <chrono>
 #include <string>
 
 #include "app/event_table.h"
@@ -42,7 +42,7 @@ TEST(JsonListingTest, ListsValuesAsCompactJson) {
 }
 
 TEST(JsonListingTest, LongArraysMatchOneDocumentPerValue) {
-  // Crosses the batches the elements are handled in, and puts one element
+  // Crosses the slices and batches the values are handled in, and puts one element
   // that is no valid literal (a raw U+2028) in the middle of a batch.
   std::string input = "[";
   std::string expected;
@@ -70,9 +70,12 @@ class JsonListingCommandTest : public testing::Test {
 TEST_F(JsonListingCommandTest, EndlessInputIsCutOffAndTheWindowStaysUsable) {
   window.SetText("编辑框_输入", "[(function () { while (true) {} })()]");
   window.SetText("编辑框_输出", "old");
-  const auto start = std::chrono::steady_clock::now();
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
   ASSERT_TRUE(Dispatch(window, "按钮4", Event::kClicked));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  // About two seconds of processor time, the engine's limit.
+  EXPECT_LT(after.tv_sec - before.tv_sec, 4);
   EXPECT_EQ(window.GetText("编辑框_输出"), "");
   EXPECT_TRUE(window.message_boxes().empty());
 
