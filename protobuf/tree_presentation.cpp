@@ -152,24 +152,27 @@ void ShowNode(const ProtobufDecoder& decoder, Window& window, NodeId node, int p
   }
 }
 
+void AppendHeaderTag(std::string_view header_text, Text& out) {
+  const std::string_view before = header_text.substr(0, header_text.find('['));
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const auto c = static_cast<unsigned char>(before[k]);
+    if (c == ' ') continue;
+    if (c >= 0x81 && k + 1 < before.size()) {  // a double-byte character
+      if (!(c == 0xA1 && static_cast<unsigned char>(before[k + 1]) == 0xA1)) out.append(before.substr(k, 2));
+      ++k;
+      continue;
+    }
+    out.push_back(before[k]);
+  }
+}
+
 Text ItemPath(Window& window, int item) {
   if (!IsValueItem(window.TreeItemValue(item))) return {};
   std::vector<Text> tags;
   for (int i = window.TreeParent(item); i != -1; i = window.TreeParent(i)) {
     if (window.TreeItemValue(i) != kItemHeader) continue;
-    const Text text = window.TreeItemText(i);
-    const std::string_view before = std::string_view(text).substr(0, text.find('['));
     Text tag;
-    for (std::size_t k = 0; k < before.size(); ++k) {
-      const auto c = static_cast<unsigned char>(before[k]);
-      if (c == ' ') continue;
-      if (c >= 0x81 && k + 1 < before.size()) {  // a double-byte character
-        if (!(c == 0xA1 && static_cast<unsigned char>(before[k + 1]) == 0xA1)) tag.append(before.substr(k, 2));
-        ++k;
-        continue;
-      }
-      tag.push_back(before[k]);
-    }
+    AppendHeaderTag(window.TreeItemText(i), tag);
     tags.push_back(std::move(tag));
   }
   Text path;

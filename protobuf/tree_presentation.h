@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "app/window.h"
 #include "platform/text.h"
@@ -46,6 +47,11 @@ Bytes VarintEncode(std::int64_t value);
 
 // True for the item values of value lines (3 to 6).
 constexpr bool IsValueItem(int value) { return value >= kItemContent && value <= kItemFixed64Value; }
+
+// Appends the tag part of a header line's text, as the field path shows it:
+// the text before the first "[" without its spaces (ASCII and the full-width
+// GBK space): "0A [1, Length_delimited(2)]" -> "0A".
+void AppendHeaderTag(std::string_view header_text, Text& out);
 
 // The field path that double-clicking a value line shows: the tags of its
 // header ancestors, outermost first, joined by "." ("0A.08"). Empty for an

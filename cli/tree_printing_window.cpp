@@ -1,0 +1,79 @@
+#include "cli/tree_printing_window.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "protobuf/tree_presentation.h"
+
+namespace wirekit::cli {
+
+void TreePrintingWindow::TreeClear() {
+  count_ = 0;
+  path_.clear();
+  texts_.clear();
+  paths_.clear();
+  has_children_.clear();
+}
+
+int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) {
+  // Leave the path up to the parent: the items below it are complete.
+  while (!path_.empty() && path_.back().index != parent) path_.pop_back();
+  assert((parent == -1 || !path_.empty()) && "tree items must be added in index order");
+  if (parent != -1 && path_.empty()) parent = -1;
+  const int index = count_++;
+  has_children_.push_back(false);
+  if (parent != -1) has_children_[static_cast<std::size_t>(parent)] = true;
+
+  const PathItem* above = path_.empty() ? nullptr : &path_.back();
+  texts_.resize(above ? above->text_begin + above->text_size : 0);
+  paths_.resize(above ? above->path_end : 0);
+  std::uint32_t headers = above ? above->headers : 0;
+
+  PrintedItem item;
+  item.index = index;
+  item.parent = parent;
+  item.depth = static_cast<int>(path_.size());
+  item.text = text;
+  item.value = value;
+  item.bold = bold;
+  item.check = check;
+  if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
+  printer_.Add(item);
+
+  const auto text_begin = static_cast<std::uint32_t>(texts_.size());
+  texts_.append(text);
+  if (value == kItemHeader) {
+    if (headers++ > 0) paths_.push_back('.');
+    AppendHeaderTag(text, paths_);
+  }
+  path_.push_back(PathItem{index, parent, value, text_begin, static_cast<std::uint32_t>(text.size()),
+                           static_cast<std::uint32_t>(paths_.size()), headers});
+  return index;
+}
+
+const TreePrintingWindow::PathItem* TreePrintingWindow::OnPath(int index) const {
+  const auto it = std::lower_bound(path_.begin(), path_.end(), index,
+                                   [](const PathItem& item, int wanted) { return item.index < wanted; });
+  return it != path_.end() && it->index == index ? &*it : nullptr;
+}
+
+Text TreePrintingWindow::TreeItemText(int index) {
+  const PathItem* item = OnPath(index);
+  return item ? texts_.substr(item->text_begin, item->text_size) : Text();
+}
+
+int TreePrintingWindow::TreeItemValue(int index) {
+  const PathItem* item = OnPath(index);
+  return item ? item->value : 0;
+}
+
+int TreePrintingWindow::TreeParent(int index) {
+  const PathItem* item = OnPath(index);
+  return item ? item->parent : -1;
+}
+
+bool TreePrintingWindow::TreeHasChildren(int index) {
+  return index >= 0 && index < count_ && has_children_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace wirekit::cli

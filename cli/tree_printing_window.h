@@ -1,0 +1,82 @@
+// TreePrintingWindow: a window whose tree view prints its items as they are
+// added instead of keeping them.
+//
+// `wirekit-cli decode` runs the deserialise command against it. Every
+// operation but the tree view's goes to the inner window (the invocation's
+// in-memory window), so input boxes, message boxes and the page behave as
+// there. Tree items go straight to a TreePrinter: a message of 50 MB gives
+// about ten million items, which printed one by one need no storage at all.
+//
+// The tree is filled in index order (a parent before its children, siblings
+// in order), so an item's parent is always the item last added or one of its
+// ancestors. The window keeps just that path (texts, values and the field
+// path of the headers on it) and one bit per item for TreeHasChildren, and
+// answers:
+//   TreeItemCount, TreeHasChildren   for every item;
+//   TreeItemText, TreeItemValue, TreeParent   for the items on the path of
+//     the item last added (others read as "", 0 and -1);
+//   TreeCurrentItem   -1 (nothing can be clicked); TreeExpand does nothing.
+// What is printed is what a MemoryWindow filled the same way would hold.
+// TreeClear starts a new tree; items already printed stay printed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/window.h"
+#include "cli/tree_printer.h"
+
+namespace wirekit::cli {
+
+class TreePrintingWindow : public Window {
+ public:
+  TreePrintingWindow(Window& inner, TreePrinter& printer) : inner_(inner), printer_(printer) {}
+
+  Text GetText(std::string_view control) override { return inner_.GetText(control); }
+  void SetText(std::string_view control, std::string_view text) override { inner_.SetText(control, text); }
+  void AppendText(std::string_view control, std::string_view text) override { inner_.AppendText(control, text); }
+  void SetCharFormat(std::string_view control, const CharFormat& format) override {
+    inner_.SetCharFormat(control, format);
+  }
+  void SelectPage(int index) override { inner_.SelectPage(index); }
+  void MessageBox(std::string_view text, std::string_view caption) override { inner_.MessageBox(text, caption); }
+  void ProcessPendingMessages() override { inner_.ProcessPendingMessages(); }
+  void SetClipboard(std::string_view text) override { inner_.SetClipboard(text); }
+  void PopupMenu() override { inner_.PopupMenu(); }
+
+  void TreeClear() override;
+  // REQUIRES: parent is -1, the item last added or one of its ancestors.
+  int TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) override;
+  int TreeItemCount() override { return count_; }
+  Text TreeItemText(int index) override;
+  int TreeItemValue(int index) override;
+  int TreeParent(int index) override;
+  bool TreeHasChildren(int index) override;
+  void TreeExpand(int) override {}
+  int TreeCurrentItem() override { return -1; }
+
+ private:
+  // One item on the path from the top level to the item last added.
+  struct PathItem {
+    int index;
+    int parent;
+    int value;
+    std::uint32_t text_begin;  // in texts_
+    std::uint32_t text_size;
+    std::uint32_t path_end;    // field path of the headers up to this item, in paths_
+    std::uint32_t headers;     // how many headers that path joins
+  };
+  // The path item of `index`, or nullptr when it is not on the path.
+  const PathItem* OnPath(int index) const;
+
+  Window& inner_;
+  TreePrinter& printer_;
+  int count_ = 0;
+  std::vector<PathItem> path_;
+  std::string texts_;  // texts of the path's items, outermost first
+  std::string paths_;  // the field path of the innermost header, "0A.12"
+  std::vector<bool> has_children_;
+};
+
+}  // namespace wirekit::cli

@@ -1,0 +1,138 @@
+// The tree that `decode` prints while the command adds the items must be the
+// tree the in-memory window holds afterwards, line for line and byte for byte.
+#include "cli/tree_printing_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/memory_window.h"
+#include "app/startup.h"
+#include "cli/tree_printer.h"
+#include "protobuf/protobuf_commands.h"
+#include "protobuf/tree_presentation.h"
+
+namespace wirekit::cli {
+namespace {
+
+using Format = TreePrinter::Format;
+
+Bytes Varint(std::uint64_t v) {
+  Bytes out;
+  do {
+    out.push_back(static_cast<std::uint8_t>((v & 0x7F) | (v > 0x7F ? 0x80 : 0)));
+    v >>= 7;
+  } while (v != 0);
+  return out;
+}
+
+Bytes Field(std::uint64_t tag, const Bytes& payload, bool length_delimited) {
+  Bytes out = Varint(tag);
+  if (length_delimited) {
+    const Bytes length = Varint(payload.size());
+    out.insert(out.end(), length.begin(), length.end());
+  }
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+Bytes Str(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Every kind of line: varints of every size, nested messages ending together,
+// texts with Chinese, control characters, quotes and backslashes, byte arrays
+// that are not UTF-8, an empty field, repeated fields, a field that looks like
+// a message until it is not, a tag of five bytes.
+Bytes VariedMessage() {
+  const Bytes inner = Field(0x08, Varint(150), false) + Field(0x12, Str("\xE4\xBD\xA0\xE5\xA5\xBD \"q\" \\ \t\r\n\x01"), true);
+  const Bytes deep = Field(0x0A, Field(0x0A, Field(0x0A, Field(0x08, Varint(1), false), true), true), true);
+  Bytes message = Field(0x08, Varint(0xFFFFFFFFFFFFFFFFull), false) + Field(0x0A, inner, true) +
+                  Field(0x0A, inner, true) + Field(0x12, Bytes{0xFF, 0x00, 0x41}, true) + Field(0x1A, Bytes{}, true) +
+                  Field(0x22, Str("hello"), true) + Field(0x2A, Bytes{0xF0, 0x9F, 0x98, 0x80}, true) + deep +
+                  Field(0x80808080, Varint(7), false) + Field(0x32, Bytes{0x41, 0x00, 0x42}, true);
+  for (int i = 0; i < 300; ++i) message = message + Field(0x38, Varint(static_cast<std::uint64_t>(i) << (i % 60)), false);
+  return Field(0x42, message, true) + Field(0x08, Varint(2), false);
+}
+
+std::string Printed(Format format, bool raw, const std::vector<PrintedItem>& items) {
+  std::string out;
+  TreePrinter printer(format, raw, [&out](std::string_view piece) { out += piece; });
+  for (const auto& item : items) printer.Add(item);
+  printer.Finish();
+  return out;
+}
+
+class TreePrintingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartUp(); }
+  void TearDown() override { wirekit::TearDown(); }
+};
+
+TEST_F(TreePrintingWindowTest, PrintsWhatTheStoredTreeHolds) {
+  const Bytes message = VariedMessage();
+  MemoryWindow stored;
+  DeserialiseBytes(stored, message);
+  ASSERT_GT(stored.TreeItemCount(), 600);
+  std::vector<Text> paths;
+  std::vector<PrintedItem> items;
+  for (int i = 0; i < stored.TreeItemCount(); ++i) paths.push_back(ItemPath(stored, i));
+  for (int i = 0; i < stored.TreeItemCount(); ++i) {
+    items.push_back(PrintedItem{i, stored.TreeParent(i), stored.TreeDepth(i), stored.TreeItemTextView(i),
+                                stored.TreeItemValue(i), stored.TreeItemBold(i), stored.TreeItemCheck(i), paths[i]});
+  }
+
+  for (const Format format : {Format::kLines, Format::kJson}) {
+    for (const bool raw : {false, true}) {
+      MemoryWindow inner;
+      std::string out;
+      TreePrinter printer(format, raw, [&out](std::string_view piece) { out += piece; });
+      TreePrintingWindow window(inner, printer);
+      DeserialiseBytes(window, message);
+      printer.Finish();
+      EXPECT_EQ(out, Printed(format, raw, items)) << "json " << (format == Format::kJson) << " raw " << raw;
+      EXPECT_EQ(window.TreeItemCount(), stored.TreeItemCount());
+      EXPECT_EQ(inner.current_page(), stored.current_page());
+      for (int i = 0; i < stored.TreeItemCount(); ++i) {
+        ASSERT_EQ(window.TreeHasChildren(i), stored.TreeHasChildren(i)) << i;
+      }
+    }
+  }
+}
+
+TEST_F(TreePrintingWindowTest, AnswersForThePathOfTheLastItem) {
+  MemoryWindow inner;
+  std::string out;
+  TreePrinter printer(Format::kLines, false, [&out](std::string_view piece) { out += piece; });
+  TreePrintingWindow window(inner, printer);
+  const int a = window.TreeAddItem(-1, "0A [1, Length_delimited(2)]", kItemHeader, false, 0);
+  const int b = window.TreeAddItem(a, "02 {length: 2}", kItemLength, false, 0);
+  const int c = window.TreeAddItem(b, "08[1, Varint(0)]", kItemHeader, false, 0);
+  const int d = window.TreeAddItem(c, "00{value: 0}", kItemVarintValue, true, 1);
+  EXPECT_EQ(ItemPath(window, d), "0A.08");
+  EXPECT_EQ(window.TreeParent(c), b);
+  EXPECT_EQ(window.TreeItemText(b), "02 {length: 2}");
+  const int e = window.TreeAddItem(-1, "10[2, Varint(0)]", kItemHeader, false, 0);
+  EXPECT_EQ(e, 4);
+  EXPECT_EQ(window.TreeItemText(b), "");  // no longer on the path
+  EXPECT_EQ(window.TreeItemValue(e), kItemHeader);
+  EXPECT_TRUE(window.TreeHasChildren(a));
+  EXPECT_FALSE(window.TreeHasChildren(d));
+  printer.Finish();
+  EXPECT_EQ(out,
+            "0A [1, Length_delimited(2)]\n  02 {length: 2}\n    08[1, Varint(0)]\n      00{value: 0}\n"
+            "10[2, Varint(0)]\n");
+}
+
+TEST_F(TreePrintingWindowTest, NothingAddedPrintsNothing) {
+  for (const Format format : {Format::kLines, Format::kJson}) {
+    EXPECT_EQ(Printed(format, false, {}), "");
+  }
+}
+
+}  // namespace
+}  // namespace wirekit::cli
