@@ -2,8 +2,9 @@
 # Times `xxd -p` (encode) and `xxd -r -p` (decode) on 64 MiB inputs and, when
 # bench_hex is built, compares them with wirekit's HexEncode and HexDecode on
 # inputs of the same size: 64 MiB of bytes to encode, 64 MiB of plain
-# hexadecimal text to decode. Rates are input bytes per second (1 GB = 1e9 B),
-# best of $RUNS runs.
+# hexadecimal text to decode. Rates are input bytes per second of CPU time
+# (user + system, 1 GB = 1e9 B), best of $RUNS runs: CPU time holds up on a
+# loaded machine where wall-clock time does not.
 #
 # usage: bench/hex_vs_xxd.sh [build-dir]   (default: build)
 set -euo pipefail
@@ -18,16 +19,13 @@ trap 'rm -rf "$work"' EXIT
 head -c "$size" /dev/urandom >"$work/bytes"
 head -c $((size / 2)) /dev/urandom | xxd -p | tr -d '\n' >"$work/text"
 
-# Best wall-clock seconds of $runs runs of the command.
+# Best CPU seconds (user + system) of $runs runs of the command.
 best_seconds() {
-  local best=""
+  local best="" TIMEFORMAT="%U %S" t
   for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    best=$(awk -v a="$start" -v b="$end" -v best="$best" \
-      'BEGIN { t = b - a; if (best == "" || t < best) best = t; print best }')
+    t=$( { time "$@" >/dev/null; } 2>&1 )
+    best=$(awk -v t="$t" -v best="$best" \
+      'BEGIN { split(t, p, " "); s = p[1] + p[2]; if (best == "" || s < best) best = s; print best }')
   done
   echo "$best"
 }
@@ -44,11 +42,13 @@ if [[ ! -x "$bench" ]]; then
   exit 0
 fi
 
-# Best real-time rate of the named benchmark over $runs repetitions.
+# Best CPU-time rate of the named benchmark over $runs repetitions (its input
+# is $size bytes).
 wirekit_rate() {
   "$bench" --benchmark_filter="^$1/" --benchmark_repetitions="$runs" --benchmark_format=csv 2>/dev/null |
-    awk -F, -v name="\"$1/real_time\"" \
-      '$1 == name { if ($6 > best) best = $6 } END { printf "%.3f", best / 1e9 }'
+    awk -F, -v name="\"$1/real_time\"" -v size="$size" \
+      '$1 == name && $5 == "ms" { if (best == "" || $4 < best) best = $4 }
+       END { printf "%.3f", size / (best / 1000) / 1e9 }'
 }
 
 ours_encode=$(wirekit_rate EncodeHex)
