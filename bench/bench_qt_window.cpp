@@ -9,12 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <random>
 
 #include "app/event_table.h"
+#include "app/memory_window.h"
 #include "app/startup.h"
 #include "convert/bytes_helper.h"
 #include "platform/qt/qt_window.h"
@@ -67,6 +69,18 @@ Bytes Message(std::size_t size) {
   return message;
 }
 
+// A hex dump of a 5 MB message, 32 bytes a line.
+const Text& TenMegabytesOfHex() {
+  static const Text hex = [] {
+    const Text dense = SharedBytesHelper().HexEncode(Message(5'000'000));
+    Text text;
+    text.reserve(dense.size() + dense.size() / 32);
+    for (std::size_t at = 0; at < dense.size(); at += 64) text.append(dense, at, 64).append("\r\n");
+    return text;
+  }();
+  return hex;
+}
+
 QtWindow& Window() {
   static QtWindow* window = [] {
     auto* w = new QtWindow;
@@ -92,27 +106,40 @@ void BM_DeserialiseTenMegabytesOfHex(benchmark::State& state) {
     state.SkipWithError("no deserialise command");
     return;
   }
-  const Bytes message = Message(5'000'000);
-  // A hex dump: 32 bytes a line.
-  const Text dense = SharedBytesHelper().HexEncode(message);
-  Text hex;
-  hex.reserve(dense.size() + dense.size() / 32);
-  for (std::size_t at = 0; at < dense.size(); at += 64) hex.append(dense, at, 64).append("\r\n");
+  const Text& hex = TenMegabytesOfHex();
   auto* button = dynamic_cast<QPushButton*>(w.ControlWidget(kDeserialise));
+  double click_ms = 0, paint_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    w.TreeClear();
+    // The tree of the previous round stays: clearing it is part of the command.
     w.SelectPage(0);
     PasteIntoInput(w, hex);
     QApplication::processEvents();
     state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
     button->click();                                // fill and expand
+    click_ms += clock.restart();
     w.tree_view()->viewport()->repaint();           // lay out and paint the first screen
+    paint_ms += clock.elapsed();
   }
+  state.counters["click_ms"] = benchmark::Counter(click_ms, benchmark::Counter::kAvgIterations);
+  state.counters["paint_ms"] = benchmark::Counter(paint_ms, benchmark::Counter::kAvgIterations);
   state.counters["items"] = w.TreeItemCount();
   state.counters["hex_MB"] = static_cast<double>(hex.size()) / 1e6;
 }
 BENCHMARK(BM_DeserialiseTenMegabytesOfHex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same command through the in-memory window: what the Qt window adds.
+void BM_DeserialiseTenMegabytesOfHexInMemory(benchmark::State& state) {
+  MemoryWindow w;
+  w.SetText(kInput, TenMegabytesOfHex());
+  for (auto _ : state) {
+    if (!Dispatch(w, kDeserialise, Event::kClicked)) state.SkipWithError("no deserialise command");
+  }
+  state.counters["items"] = w.TreeItemCount();
+}
+BENCHMARK(BM_DeserialiseTenMegabytesOfHexInMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ScrollTheFilledTreeToItsEnd(benchmark::State& state) {
   QtWindow& w = Window();
@@ -129,6 +156,39 @@ void BM_ScrollTheFilledTreeToItsEnd(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollTheFilledTreeToItsEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's tree alone, a million items in the decoder's shape (header,
+// length line, value line), phase by phase.
+void BM_TreeOfAMillionItems(benchmark::State& state) {
+  QtWindow& w = Window();
+  w.SelectPage(1);
+  double add_ms = 0, expand_ms = 0, paint_ms = 0, clear_ms = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int field = 0; field < 1'000'000 / 3; ++field) {
+      const int header = w.TreeAddItem(-1, "0A [1, Length_delimited(2)]", 1, false, 0);
+      const int length = w.TreeAddItem(header, "02 {length: 2}", 2, false, 0);
+      w.TreeAddItem(length, "08 01 {value: 1}", 3, true, 1);
+    }
+    add_ms += clock.restart();
+    for (int i = 0; i < w.TreeItemCount(); ++i) {
+      if (w.TreeHasChildren(i)) w.TreeExpand(i);
+    }
+    expand_ms += clock.restart();
+    w.tree_view()->viewport()->repaint();
+    QApplication::processEvents();
+    paint_ms += clock.restart();
+    w.TreeClear();
+    clear_ms += clock.restart();
+  }
+  using C = benchmark::Counter;
+  state.counters["add_ms"] = C(add_ms, C::kAvgIterations);
+  state.counters["expand_ms"] = C(expand_ms, C::kAvgIterations);
+  state.counters["layout_paint_ms"] = C(paint_ms, C::kAvgIterations);
+  state.counters["clear_ms"] = C(clear_ms, C::kAvgIterations);
+}
+BENCHMARK(BM_TreeOfAMillionItems)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // state.range(0): characters per line of the 1 MB input (0: one single line).
 void BM_KeystrokeInAMegabyteInput(benchmark::State& state) {
@@ -159,6 +219,24 @@ void BM_KeystrokeInAMegabyteInput(benchmark::State& state) {
   state.counters["input_MB"] = static_cast<double>(w.GetText(kInput).size()) / 1e6;
 }
 BENCHMARK(BM_KeystrokeInAMegabyteInput)->Arg(48)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The statistics refresh alone after a change of a 1 MB single-line input:
+// reading the box (Unicode to GBK) and the command.
+void BM_StatisticsRefreshOfAMegabyteLine(benchmark::State& state) {
+  QtWindow& w = Window();
+  w.SelectPage(0);
+  const Text text(1'000'000, 'A');
+  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInput));
+  PasteIntoInput(w, text);
+  int key = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTest::keyClick(input, (key++ % 2 == 0) ? Qt::Key_A : Qt::Key_Backspace);  // drops the window's copy
+    state.ResumeTiming();
+    w.RunEvent(kInput, Event::kTextChanged);
+  }
+}
+BENCHMARK(BM_StatisticsRefreshOfAMegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 }  // namespace wirekit

@@ -33,7 +33,7 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
     if (page == 1) window.RunEvent("按钮_解析", wirekit::Event::kClicked);
     window.SelectPage(page);
     QApplication::processEvents();
-    const QString path = QDir(dir).filePath(QStringLiteral("page%1.png").arg(page));
+    const QString path = QDir(dir).filePath(QStringLiteral("wirekit-page%1.png").arg(page));
     if (!window.grab().save(path)) {
       std::fprintf(stderr, "wirekit: cannot write %s\n", qPrintable(path));
       return 1;

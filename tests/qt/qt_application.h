@@ -19,3 +19,4 @@ inline QApplication& TestApplication() {
 }
 
 }  // namespace wirekit
+
