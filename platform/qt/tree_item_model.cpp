@@ -120,7 +120,7 @@ bool TreeItemModel::setData(const QModelIndex& index, const QVariant& value, int
   if (!index.isValid() || role != Qt::CheckStateRole) return false;
   const int id = IdOf(index);
   if (items_.check(id) == 0) return false;
-  items_.set_check(id, value.value<Qt::CheckState>() == Qt::Checked ? 2 : 1);
+  items_.set_check(id, static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked ? 2 : 1);
   emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }

@@ -241,7 +241,9 @@ TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter
   EXPECT_EQ(Count("CopyText", Event::kSelected), 0);  // queued behind the right-button command
   QCoreApplication::processEvents();
   EXPECT_EQ(Count("CopyText", Event::kSelected), 1);
-  if (FindCommand("CopyText", Event::kSelected)) EXPECT_EQ(w().clipboard(), Text("03 {length: 3}"));
+  if (FindCommand("CopyText", Event::kSelected)) {
+    EXPECT_EQ(w().clipboard(), Text("03 {length: 3}"));
+  }
 
   // A press beside the items keeps the current item.
   RightPress(QPoint(5, w().tree_view()->viewport()->height() - 5));
