@@ -280,6 +280,31 @@ TEST_F(QtWindowTest, DeserialiseFillsAndExpandsTheTreeAndShowsItsPage) {
   EXPECT_EQ(w().message_boxes()[0], std::make_pair(Text("0A.08"), Gbk("提示:此路径无法显示数组的索引")));
 }
 
+// Conversion buttons through the widgets: the input box's Unicode reaches the
+// command as GBK and the command's GBK shows as Unicode in the output box.
+TEST_F(QtWindowTest, ConversionButtonsWriteTheOutputBox) {
+  struct Case {
+    std::string_view button;
+    QString input;
+    QString output;
+  };
+  const Case cases[] = {
+      {"按钮_字节转16进制", QStringLiteral("{0,15,16,255}"), QStringLiteral("000F10FF")},
+      {"按钮_16进制转字节集", QStringLiteral("414243"), QStringLiteral("{65,66,67}")},
+      {"按钮1", QStringLiteral("D6D0CEC4"), QStringLiteral("中文")},
+      {"按钮5", QStringLiteral("中"), QStringLiteral("{214,208}")},
+      {"按钮_字节转文本", QStringLiteral("{214,208,206,196}"), QStringLiteral("中文")},
+  };
+  auto* input = Widget<QPlainTextEdit>(kInput);
+  for (const Case& c : cases) {
+    if (FindCommand(c.button, Event::kClicked) == nullptr) continue;
+    SCOPED_TRACE(std::string(c.button));
+    input->setPlainText(c.input);
+    QTest::mouseClick(Widget<QPushButton>(c.button), Qt::LeftButton);
+    EXPECT_EQ(Shown("编辑框_输出"), c.output);
+  }
+}
+
 TEST_F(QtWindowTest, StatisticsFollowTheTyping) {
   if (FindCommand(kInput, Event::kTextChanged) == nullptr) GTEST_SKIP() << "no statistics command yet";
   auto* input = Widget<QPlainTextEdit>(kInput);
