@@ -1,5 +1,9 @@
 #include "cli/tree_printer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,7 +17,6 @@
 namespace wirekit::cli {
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 20;
 // Output bytes per text byte at most: a control character in JSON, \u00HH.
 constexpr std::size_t kMaxBytesPerByte = 6;
 // Everything of a JSON object but its text and path.
@@ -32,6 +35,29 @@ struct PlainBytes {
   }
 };
 constexpr PlainBytes kPlain;
+
+// Word-at-a-time tests over eight text bytes: true when one of them is not
+// plain (see PlainBytes). Each byte is looked at as c & 0x7F plus an offset,
+// so no carry crosses into the next byte; a byte with the top bit set is
+// caught by `word` itself.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kTops = 0x8080808080808080ull;
+
+constexpr std::uint64_t BelowSpaceOrHigh(std::uint64_t word) {
+  const std::uint64_t at_least_space = (word & ~kTops) + (0x80 - 0x20) * kOnes;
+  return (word | ~at_least_space) & kTops;
+}
+constexpr std::uint64_t HasByte(std::uint64_t word, unsigned char c) {
+  const std::uint64_t x = word ^ (c * kOnes);
+  return (x - kOnes) & ~x & kTops;
+}
+constexpr bool HasLineSpecial(std::uint64_t word) {
+  const std::uint64_t is_delete = ((word & ~kTops) + kOnes) & kTops;
+  return (BelowSpaceOrHigh(word) | is_delete) != 0;
+}
+constexpr bool HasJsonSpecial(std::uint64_t word) {
+  return (BelowSpaceOrHigh(word) | HasByte(word, '"') | HasByte(word, '\\')) != 0;
+}
 
 char* Put(char* p, std::string_view s) {
   std::memcpy(p, s.data(), s.size());
@@ -105,19 +131,18 @@ TreePrinter::TreePrinter(Format format, bool raw, Sink sink)
     : format_(format),
       raw_(raw),
       sink_(std::move(sink)),
-      buffer_(std::make_unique_for_overwrite<char[]>(2 * kChunkBytes)),
-      capacity_(2 * kChunkBytes),
+      buffer_(std::make_unique_for_overwrite<char[]>(2 * kFlushBytes)),
+      capacity_(2 * kFlushBytes),
       cache_(std::make_unique<Utf8Cache>()) {}
 
 TreePrinter::~TreePrinter() { Finish(); }
 
-char* TreePrinter::Room(std::size_t bytes) {
-  if (size_ >= kChunkBytes || capacity_ - size_ < bytes) Flush();
+void TreePrinter::MakeRoom(std::size_t bytes) {
+  Flush();
   if (capacity_ < bytes) {
     capacity_ = bytes;
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   }
-  return buffer_.get() + size_;
 }
 
 void TreePrinter::Flush() {
@@ -144,27 +169,60 @@ char* TreePrinter::Escaped(char* p, std::string_view text, bool json) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
+  std::size_t verbatim_from = 0;  // the output since this byte is a copy of the text
   while (i < n) {
-    const std::size_t run_start = i;
-    while (i < n && plain[s[i]]) ++i;
-    if (i > run_start) {
-      std::memcpy(p, s + run_start, i - run_start);
-      p += i - run_start;
+    // Item texts are mostly hex digits and ASCII: copy plain bytes sixteen or
+    // eight at a time.
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      // Signed: bytes from 0x80 up compare below 0x20 too.
+      __m128i special = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+      if (json) {
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+      } else {
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+      }
+      if (_mm_movemask_epi8(special) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
     }
-    if (i == n) break;
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      p = json ? EscapeJsonByte(p, c) : EscapeLineByte(p, c);
-      ++i;
-      continue;
+#endif
+    for (std::uint64_t word; i + 8 <= n; i += 8, p += 8) {
+      std::memcpy(&word, s + i, 8);
+      if (json ? HasJsonSpecial(word) : HasLineSpecial(word)) break;
+      std::memcpy(p, &word, 8);
     }
-    std::size_t length = 1;
-    if (c >= 0x81 && c <= 0xFE && i + 1 < n) {
-      const unsigned char d = s[i + 1];
-      length = (d >= 0x30 && d <= 0x39 && i + 3 < n) ? 4 : 2;
+    if (i + 8 > n && i < n && n >= verbatim_from + 8) {
+      // The tail: the last eight bytes, overlapping bytes already copied as
+      // they are.
+      std::uint64_t word;
+      std::memcpy(&word, s + n - 8, 8);
+      if (!(json ? HasJsonSpecial(word) : HasLineSpecial(word))) {
+        std::memcpy(p - (i - (n - 8)), &word, 8);
+        p += n - i;
+        break;
+      }
     }
-    p = NonAscii(p, text.substr(i, length));
-    i += length;
+    for (const std::size_t stop = std::min(n, i + 8); i < stop;) {
+      const unsigned char c = s[i];
+      if (plain[c]) {
+        *p++ = static_cast<char>(c);
+        ++i;
+      } else if (c < 0x80) {
+        p = json ? EscapeJsonByte(p, c) : EscapeLineByte(p, c);
+        verbatim_from = ++i;
+      } else {
+        std::size_t length = 1;
+        if (c >= 0x81 && c <= 0xFE && i + 1 < n) {
+          const unsigned char d = s[i + 1];
+          length = (d >= 0x30 && d <= 0x39 && i + 3 < n) ? 4 : 2;
+        }
+        p = NonAscii(p, text.substr(i, length));
+        i += length;
+        verbatim_from = i;
+      }
+    }
   }
   return p;
 }
@@ -172,9 +230,10 @@ char* TreePrinter::Escaped(char* p, std::string_view text, bool json) {
 void TreePrinter::Add(const PrintedItem& item) {
   const bool json = format_ == Format::kJson;
   const std::size_t indent = json ? 0 : 2 * static_cast<std::size_t>(item.depth);
-  char* p = Room(indent + kMaxBytesPerByte * (item.text.size() + item.path.size()) + kObjectFrameBytes);
+  char* p = Room(indent + 8 + kMaxBytesPerByte * (item.text.size() + item.path.size()) + kObjectFrameBytes);
   if (!json) {
-    std::memset(p, ' ', indent);
+    // Spaces eight at a time; the room asked for covers the overshoot.
+    for (std::size_t k = 0; k < indent; k += 8) std::memcpy(p + k, "        ", 8);
     p = Escaped(p + indent, item.text, false);
     Commit(LineEnd(p));
     ++items_;

@@ -67,13 +67,19 @@ class TreePrinter {
 
   // Makes room for `bytes` more bytes, handing the buffer over first when it
   // is full; answers where to write.
-  char* Room(std::size_t bytes);
+  char* Room(std::size_t bytes) {
+    if (size_ >= kFlushBytes || capacity_ - size_ < bytes) MakeRoom(bytes);
+    return buffer_.get() + size_;
+  }
+  void MakeRoom(std::size_t bytes);
   void Commit(char* end) { size_ = static_cast<std::size_t>(end - buffer_.get()); }
   void Flush();
   char* LineEnd(char* p) const;
   // Appends GBK text escaped for the format, converted unless raw.
   char* Escaped(char* p, std::string_view text, bool json);
   char* NonAscii(char* p, std::string_view piece);
+
+  static constexpr std::size_t kFlushBytes = 1 << 20;
 
   Format format_;
   bool raw_;

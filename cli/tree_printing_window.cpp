@@ -10,7 +10,6 @@ namespace wirekit::cli {
 void TreePrintingWindow::TreeClear() {
   count_ = 0;
   path_.clear();
-  texts_.clear();
   paths_.clear();
   has_children_.clear();
 }
@@ -21,11 +20,10 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   assert((parent == -1 || !path_.empty()) && "tree items must be added in index order");
   if (parent != -1 && path_.empty()) parent = -1;
   const int index = count_++;
-  has_children_.push_back(false);
-  if (parent != -1) has_children_[static_cast<std::size_t>(parent)] = true;
+  if (static_cast<std::size_t>(index) / 64 >= has_children_.size()) has_children_.push_back(0);
+  if (parent != -1) has_children_[static_cast<std::size_t>(parent) / 64] |= std::uint64_t{1} << (parent % 64);
 
   const PathItem* above = path_.empty() ? nullptr : &path_.back();
-  texts_.resize(above ? above->text_begin + above->text_size : 0);
   paths_.resize(above ? above->path_end : 0);
   std::uint32_t headers = above ? above->headers : 0;
 
@@ -40,14 +38,12 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
   printer_.Add(item);
 
-  const auto text_begin = static_cast<std::uint32_t>(texts_.size());
-  texts_.append(text);
-  if (value == kItemHeader) {
+  // Field paths are printed in JSON only.
+  if (value == kItemHeader && printer_.format() == TreePrinter::Format::kJson) {
     if (headers++ > 0) paths_.push_back('.');
     AppendHeaderTag(text, paths_);
   }
-  path_.push_back(PathItem{index, parent, value, text_begin, static_cast<std::uint32_t>(text.size()),
-                           static_cast<std::uint32_t>(paths_.size()), headers});
+  path_.push_back(PathItem{index, parent, value, static_cast<std::uint32_t>(paths_.size()), headers});
   return index;
 }
 
@@ -55,11 +51,6 @@ const TreePrintingWindow::PathItem* TreePrintingWindow::OnPath(int index) const 
   const auto it = std::lower_bound(path_.begin(), path_.end(), index,
                                    [](const PathItem& item, int wanted) { return item.index < wanted; });
   return it != path_.end() && it->index == index ? &*it : nullptr;
-}
-
-Text TreePrintingWindow::TreeItemText(int index) {
-  const PathItem* item = OnPath(index);
-  return item ? texts_.substr(item->text_begin, item->text_size) : Text();
 }
 
 int TreePrintingWindow::TreeItemValue(int index) {
@@ -73,7 +64,7 @@ int TreePrintingWindow::TreeParent(int index) {
 }
 
 bool TreePrintingWindow::TreeHasChildren(int index) {
-  return index >= 0 && index < count_ && has_children_[static_cast<std::size_t>(index)];
+  return index >= 0 && index < count_ && (has_children_[static_cast<std::size_t>(index) / 64] >> (index % 64) & 1) != 0;
 }
 
 }  // namespace wirekit::cli

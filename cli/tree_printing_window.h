@@ -9,12 +9,14 @@
 //
 // The tree is filled in index order (a parent before its children, siblings
 // in order), so an item's parent is always the item last added or one of its
-// ancestors. The window keeps just that path (texts, values and the field
-// path of the headers on it) and one bit per item for TreeHasChildren, and
-// answers:
+// ancestors. The window keeps just what the deserialise command asks of the
+// tree afterwards and what printing needs: the values and parents of the items
+// on the path of the item last added, the field path of the headers on it
+// (for JSON), and one bit per item for TreeHasChildren. It answers:
 //   TreeItemCount, TreeHasChildren   for every item;
-//   TreeItemText, TreeItemValue, TreeParent   for the items on the path of
-//     the item last added (others read as "", 0 and -1);
+//   TreeItemValue, TreeParent   for the items on that path (others read as 0
+//     and -1);
+//   TreeItemText   "" (texts are printed, not kept);
 //   TreeCurrentItem   -1 (nothing can be clicked); TreeExpand does nothing.
 // What is printed is what a MemoryWindow filled the same way would hold.
 // TreeClear starts a new tree; items already printed stay printed.
@@ -49,7 +51,7 @@ class TreePrintingWindow : public Window {
   // REQUIRES: parent is -1, the item last added or one of its ancestors.
   int TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) override;
   int TreeItemCount() override { return count_; }
-  Text TreeItemText(int index) override;
+  Text TreeItemText(int) override { return {}; }
   int TreeItemValue(int index) override;
   int TreeParent(int index) override;
   bool TreeHasChildren(int index) override;
@@ -62,9 +64,7 @@ class TreePrintingWindow : public Window {
     int index;
     int parent;
     int value;
-    std::uint32_t text_begin;  // in texts_
-    std::uint32_t text_size;
-    std::uint32_t path_end;    // field path of the headers up to this item, in paths_
+    std::uint32_t path_end;  // field path of the headers up to this item, in paths_
     std::uint32_t headers;     // how many headers that path joins
   };
   // The path item of `index`, or nullptr when it is not on the path.
@@ -74,9 +74,8 @@ class TreePrintingWindow : public Window {
   TreePrinter& printer_;
   int count_ = 0;
   std::vector<PathItem> path_;
-  std::string texts_;  // texts of the path's items, outermost first
   std::string paths_;  // the field path of the innermost header, "0A.12"
-  std::vector<bool> has_children_;
+  std::vector<std::uint64_t> has_children_;  // a bit per item
 };
 
 }  // namespace wirekit::cli

@@ -122,6 +122,7 @@ void ByteStream::SkipVarint(const std::uint8_t*& start, std::int32_t& count) {
 std::int64_t ByteStream::PeekVarint(const std::uint8_t*& start, std::int32_t& count) const {
   start = CurrentAddress();
   count = VarintByteCount();
+  if (start != nullptr && count <= length_ - position_) return VarintValue(start, static_cast<std::size_t>(count));
   std::uint8_t bytes[kMaxVarintBytes];
   for (std::int32_t i = 0; i < count; ++i) bytes[i] = PeekByte(i);
   return VarintValue(bytes, static_cast<std::size_t>(count));
@@ -360,6 +361,13 @@ bool ByteStream::WritePrefixed(std::span<const std::uint8_t> bytes, std::int64_t
 }
 
 std::int32_t ByteStream::VarintByteCount() const {
+  if (data_ != nullptr && position_ >= 0 && length_ - position_ >= kMaxVarintBytes) {
+    // The common case, well inside the buffer: no bounds test per byte.
+    const std::uint8_t* p = data_ + position_;
+    std::int32_t count = 1;
+    while ((p[count - 1] & kVarintContinuationBit) != 0 && count < kMaxVarintBytes) ++count;
+    return count;
+  }
   std::int32_t limit = Remaining();
   if (limit > kMaxVarintBytes) limit = kMaxVarintBytes;
   std::int32_t count = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <string_view>
 
 #include "platform/encoding.h"
@@ -31,6 +32,21 @@ std::uint32_t Gb2312Of(std::uint32_t unit) {
   return known;
 }
 
+// True when every byte is below 0x80 (so the bytes are valid UTF-8 and each
+// one a unit of its own); checked a word at a time. Empty bytes are not.
+bool IsAscii(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return false;
+  constexpr std::uint64_t kTops = 0x8080808080808080ull;
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+    std::memcpy(&word, bytes.data() + i, 8);
+    any |= word;
+  }
+  for (; i < bytes.size(); ++i) any |= bytes[i];
+  return (any & kTops) == 0;
+}
+
 void AppendEscape(Text& out, std::uint32_t unit) {
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kUpperHexDigits[(unit >> shift) & 0xF]);
@@ -51,7 +67,13 @@ void AppendUnit(Text& out, std::uint32_t unit) {
 
 bool AppendGuessedText(Text& out, std::span<const std::uint8_t> bytes) {
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (bytes.empty() || !IsValidUtf8(view)) return false;
+  if (IsAscii(bytes)) {
+    // Every unit is its own GB2312 character; the text ends at a zero.
+    const std::string_view text = view.substr(0, view.find('\0'));
+    out.append(text);
+    return !text.empty();
+  }
+  if (!IsValidUtf8(view)) return false;
   const std::size_t at = out.size();
   std::size_t i = 0;
   while (i < bytes.size()) {

@@ -69,7 +69,8 @@ void ProtobufDecoder::DecodeField() {
   stream_.SkipVarint(tag_start, tag_count);
   if (tag_count > kMaxTagBytes) return TurnIntoBytes();
   const std::span<const std::uint8_t> tag(tag_start, static_cast<std::size_t>(tag_count));
-  const std::int64_t wire_type = VarintValue(tag.data(), tag.size()) & kWireTypeMask;
+  // The low three bits of a varint are those of its first byte.
+  const std::int64_t wire_type = tag[0] & kWireTypeMask;
 
   if (wire_type == kWireTypeVarint) {
     const std::uint8_t* varint_start = nullptr;

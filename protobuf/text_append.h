@@ -7,6 +7,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -16,27 +17,55 @@ namespace wirekit {
 
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
+namespace text_append_internal {
+
+// "000102...FEFF": the two digits of every byte value.
+struct HexPairs {
+  char digits[512];
+  constexpr HexPairs() : digits() {
+    for (int b = 0; b < 256; ++b) {
+      digits[2 * b] = kUpperHexDigits[b >> 4];
+      digits[2 * b + 1] = kUpperHexDigits[b & 0x0F];
+    }
+  }
+};
+inline constexpr HexPairs kHexPairs;
+
+// Bytes per piece written through a stack buffer, so that the text is
+// appended without being zero-filled first.
+inline constexpr std::size_t kPieceBytes = 64;
+
+}  // namespace text_append_internal
+
 // 00 AB FF -> "00ABFF".
 inline void AppendHex(Text& out, std::span<const std::uint8_t> bytes) {
-  const std::size_t at = out.size();
-  out.resize(at + bytes.size() * 2);
-  char* p = out.data() + at;
-  for (std::uint8_t b : bytes) {
-    *p++ = kUpperHexDigits[b >> 4];
-    *p++ = kUpperHexDigits[b & 0x0F];
+  using namespace text_append_internal;
+  char piece[2 * kPieceBytes];
+  for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
+    const std::size_t n = bytes.size() - at < kPieceBytes ? bytes.size() - at : kPieceBytes;
+    for (std::size_t i = 0; i < n; ++i) {
+      const char* pair = kHexPairs.digits + 2 * bytes[at + i];
+      piece[2 * i] = pair[0];
+      piece[2 * i + 1] = pair[1];
+    }
+    out.append(piece, 2 * n);
   }
 }
 
 // 00 AB FF -> "00 AB FF".
 inline void AppendSpacedHex(Text& out, std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  const std::size_t at = out.size();
-  out.resize(at + bytes.size() * 3 - 1);
-  char* p = out.data() + at;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) *p++ = ' ';
-    *p++ = kUpperHexDigits[bytes[i] >> 4];
-    *p++ = kUpperHexDigits[bytes[i] & 0x0F];
+  using namespace text_append_internal;
+  char piece[3 * kPieceBytes];
+  for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
+    const std::size_t n = bytes.size() - at < kPieceBytes ? bytes.size() - at : kPieceBytes;
+    char* p = piece;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (at + i != 0) *p++ = ' ';
+      const char* pair = kHexPairs.digits + 2 * bytes[at + i];
+      *p++ = pair[0];
+      *p++ = pair[1];
+    }
+    out.append(piece, static_cast<std::size_t>(p - piece));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,25 +108,60 @@ TEST_F(TreePrintingWindowTest, PrintsWhatTheStoredTreeHolds) {
 TEST_F(TreePrintingWindowTest, AnswersForThePathOfTheLastItem) {
   MemoryWindow inner;
   std::string out;
-  TreePrinter printer(Format::kLines, false, [&out](std::string_view piece) { out += piece; });
+  TreePrinter printer(Format::kJson, false, [&out](std::string_view piece) { out += piece; });
   TreePrintingWindow window(inner, printer);
   const int a = window.TreeAddItem(-1, "0A [1, Length_delimited(2)]", kItemHeader, false, 0);
   const int b = window.TreeAddItem(a, "02 {length: 2}", kItemLength, false, 0);
   const int c = window.TreeAddItem(b, "08[1, Varint(0)]", kItemHeader, false, 0);
-  const int d = window.TreeAddItem(c, "00{value: 0}", kItemVarintValue, true, 1);
-  EXPECT_EQ(ItemPath(window, d), "0A.08");
+  window.TreeAddItem(c, "00{value: 0}", kItemVarintValue, true, 1);
   EXPECT_EQ(window.TreeParent(c), b);
-  EXPECT_EQ(window.TreeItemText(b), "02 {length: 2}");
+  EXPECT_EQ(window.TreeItemValue(b), kItemLength);
   const int e = window.TreeAddItem(-1, "10[2, Varint(0)]", kItemHeader, false, 0);
   EXPECT_EQ(e, 4);
-  EXPECT_EQ(window.TreeItemText(b), "");  // no longer on the path
-  EXPECT_EQ(window.TreeItemValue(e), kItemHeader);
+  EXPECT_EQ(window.TreeItemValue(b), 0);  // no longer on the path
+  EXPECT_EQ(window.TreeParent(e), -1);
   EXPECT_TRUE(window.TreeHasChildren(a));
-  EXPECT_FALSE(window.TreeHasChildren(d));
+  EXPECT_FALSE(window.TreeHasChildren(e));
+  window.TreeAddItem(e, "01{value: 1}", kItemVarintValue, true, 1);
   printer.Finish();
-  EXPECT_EQ(out,
-            "0A [1, Length_delimited(2)]\n  02 {length: 2}\n    08[1, Varint(0)]\n      00{value: 0}\n"
-            "10[2, Varint(0)]\n");
+  EXPECT_NE(out.find("\"text\":\"00{value: 0}\",\"value\":4,\"bold\":true,\"check\":1,\"path\":\"0A.08\"}"),
+            std::string::npos);
+  EXPECT_NE(out.find("\"parent\":4,\"text\":\"01{value: 1}\",\"value\":4,\"bold\":true,\"check\":1,\"path\":\"10\"}"),
+            std::string::npos);
+}
+
+TEST_F(TreePrintingWindowTest, EscapesAndConvertsAnywhereInALine) {
+  // Texts of 8 to 17 bytes with the byte that needs care at the start, in the
+  // middle and at the end; GBK trail bytes that look like ASCII.
+  const struct {
+    std::string_view gbk;
+    std::string_view line;
+    std::string_view json;
+  } cases[] = {
+      {"0123456789ABCDEF", "0123456789ABCDEF", "0123456789ABCDEF"},
+      {"0123456789\n", "0123456789\\n", "0123456789\\n"},
+      {"012345\\6789", "012345\\6789", "012345\\\\6789"},
+      {"\t1234567", "\\t1234567", "\\t1234567"},
+      {"01234567\"", "01234567\"", "01234567\\\""},
+      {"0123456\x7F", "0123456\\x7F", "0123456\x7F"},
+      {"ABCDEFGHI\xD6\xD0", "ABCDEFGHI中", "ABCDEFGHI中"},
+      {"ABCDEFG\xB0\x41XYZ", "ABCDEFG癆XYZ", "ABCDEFG癆XYZ"},
+      {"ABCDEFGHIJ\xB0\x41", "ABCDEFGHIJ癆", "ABCDEFGHIJ癆"},
+      {"ABCDEFGHIJ\xB0\x41XYZWVUT", "ABCDEFGHIJ癆XYZWVUT", "ABCDEFGHIJ癆XYZWVUT"},
+      {"ABCDEFGH\x81\x30\x81\x30", "ABCDEFGH\xC2\x80", "ABCDEFGH\xC2\x80"},
+      {"0123456789ABCDE\x01", "0123456789ABCDE\\x01", "0123456789ABCDE\\u0001"},
+  };
+  for (const auto& c : cases) {
+    const PrintedItem item{0, -1, 1, c.gbk, kItemHeader, false, 0, {}};
+    EXPECT_EQ(Printed(Format::kLines, false, {item}), "  " + std::string(c.line) + "\n") << c.gbk;
+    const std::string json = Printed(Format::kJson, false, {item});
+    const auto begin = json.find("\"text\":\"") + 8;
+    EXPECT_EQ(json.substr(begin, json.find("\",\"value\"") - begin), c.json) << c.gbk;
+    const bool has_control = std::any_of(c.gbk.begin(), c.gbk.end(), [](char b) { return b >= 0 && (b < 0x20 || b == 0x7F); });
+    if (!has_control) {
+      EXPECT_EQ(Printed(Format::kLines, true, {item}), "  " + std::string(c.gbk) + "\r\n") << c.gbk;
+    }
+  }
 }
 
 TEST_F(TreePrintingWindowTest, NothingAddedPrintsNothing) {
