@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/encoding.h"
 
@@ -48,6 +49,40 @@ Text ToText(const QString& text) {
   return Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).value_or(Text());
 }
 
+// The engine keeps the items of an array literal, an argument list or a
+// JSON.parse array on its fixed-size script stack while it builds them, and
+// crashes when they pass about 550 000. A text whose bracketed lists could
+// hold more at one time is refused. The scan knows quoted strings and nothing
+// else of the language: a miscount only moves the limit a little.
+constexpr int kMaxOpenItems = 400000;
+
+bool MayOverflowScriptStack(std::string_view code) {
+  std::vector<int> open;  // commas so far in each open bracket
+  int items = 0;          // their sum
+  char quote = 0;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (quote != 0) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '"' || c == '\'' || c == '`') {
+      quote = c;
+    } else if (c == '[' || c == '{' || c == '(') {
+      open.push_back(0);
+    } else if ((c == ']' || c == '}' || c == ')') && !open.empty()) {
+      items -= open.back();
+      open.pop_back();
+    } else if ((c == ',' || c == ':') && !open.empty()) {
+      ++open.back();
+      if (++items > kMaxOpenItems) return true;
+    }
+  }
+  return false;
+}
+
 Text ValueText(const QJSValue& value) {
   if (value.isUndefined() || value.isNull()) return {};
   return ToText(value.toString());
@@ -76,7 +111,7 @@ class ScriptEngine::Impl {
   // std::nullopt when the code did not evaluate or time ran out.
   template <typename Convert>
   auto Evaluate(std::string_view code, Convert convert) -> std::optional<decltype(convert(QJSValue()))> {
-    if (interrupted()) return std::nullopt;
+    if (interrupted() || MayOverflowScriptStack(code)) return std::nullopt;
     auto program = ToQString(code);
     if (!program) return std::nullopt;
     std::optional<decltype(convert(QJSValue()))> result;

@@ -17,6 +17,9 @@
 //
 // Failure is never raised: an evaluation that fails (syntax error, uncaught
 // exception, time limit) gives false, 0, the empty text or std::nullopt.
+// A text with more than 400 000 items in the bracketed lists open at one point
+// (an array literal of that many values) fails without being run: the engine
+// keeps those items on a fixed-size stack and crashes at about 550 000.
 //
 // An engine belongs to the thread that created it. When the process has no Qt
 // application object yet, the first engine creates a QCoreApplication, which

@@ -118,6 +118,13 @@ bool JsonDocument::Load(std::string_view text, bool literal) {
   return engine_->EvalTruth(name_ + " != null");
 }
 
+bool JsonDocument::LoadJson(std::string_view text) {
+  if (!engine_) return false;
+  engine_->Run("var " + name_ + " = null");
+  engine_->Run("var " + name_ + " = JSON.parse(" + Quoted(text) + ")");
+  return engine_->EvalTruth(name_ + " != null");
+}
+
 bool JsonDocument::Clear() { return engine_ && engine_->EvalTruth(name_ + " = {}"); }
 
 Text JsonDocument::ToJson() { return engine_ ? engine_->EvalText(Stringify(name_)) : Text(); }

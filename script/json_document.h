@@ -58,6 +58,11 @@ class JsonDocument {
   // change the engine's globals, such as JSON produced by JSON.stringify,
   // where it gives what Parse gives without the cost of a new engine.
   bool Load(std::string_view text, bool literal);
+  // Sets `da` with the engine's JSON.parse, in the document's current engine;
+  // false (and `da` null) when `text` is no strict JSON. Its cost grows
+  // linearly with the text, while the engine compiles a large literal in
+  // superlinear time (a 400 000-value array takes seconds).
+  bool LoadJson(std::string_view text);
 
   bool Clear();  // `da` = {}
   Text ToJson();  // JSON.stringify of the whole value, compact

@@ -52,22 +52,30 @@ constexpr std::string_view kReadSliceScript = R"JS(
 
 constexpr int kSliceValues = 10000;
 
-// Element documents of plain JSON are round-tripped in batches through one
-// engine: one program evaluates a batch of texts as the elements of one array
-// literal and stringifies each, which is what Parse with the literal flag and
-// ToJson do with each text in a document of its own (an empty text leaves
-// that document's value null). Plain JSON runs no code, so the engine's
-// globals stay as they were and the result is the same as with fresh engines
-// (unless the evaluated input replaced JSON.stringify itself, in which case
-// the texts are whatever it made them). One program per batch rather than per
-// value, because compiling dominates: about 3.5 µs per value this way, 15 µs
-// with three statements per value.
+// Element documents are round-tripped in batches through one engine: one
+// program reads a batch of texts as one JSON array and stringifies each
+// element, which is what Parse with the literal flag and ToJson do with each
+// text in a document of its own (an empty text leaves that document's value
+// null). That holds for texts that read alike as JSON and as a literal
+// (ReadsAlikeAsJsonAndLiteral); the texts are JSON.stringify's, so nothing
+// runs and the engine's globals stay as they were. Other texts take the
+// literal route one by one, in a fresh engine when the text is script.
+// One program per batch rather than three statements per value, and JSON.parse
+// rather than a literal, because compiling dominates: the engine compiles a
+// large literal in superlinear time.
 constexpr std::size_t kBatchValues = 1000;
-constexpr std::size_t kBatchBytes = 1 << 20;
+// A batch of this many bytes holds fewer than half as many values, so with one
+// more text of at most kMaxAlikeValues it stays clear of JSON.parse's limit.
+constexpr std::size_t kBatchBytes = 256 << 10;
+// Well inside the nesting the engine's compiler accepts (between 1000 and 2000),
+// and well below the values at which its JSON.parse crashes (about 550 000).
+constexpr int kMaxAlikeDepth = 500;
+constexpr int kMaxAlikeValues = 400000;
 
 class ElementRoundTrip {
  public:
-  // Appends ToJson of a document parsed (literal form) from each text.
+  // Appends ToJson of a document parsed (literal form) from `json`;
+  // `is_script` when the text is script rather than JSON.
   void Add(const Text& json, bool is_script) {
     if (is_script) {
       Flush();
@@ -78,34 +86,36 @@ class ElementRoundTrip {
       interrupted_ = interrupted_ || document.interrupted();
       return;
     }
+    if (!ReadsAlikeAsJsonAndLiteral(json, kMaxAlikeDepth, kMaxAlikeValues)) {
+      Flush();
+      AppendLoaded(json);
+      return;
+    }
+    if (pending_.size() >= kBatchValues || pending_bytes_ >= kBatchBytes) Flush();
     pending_.push_back(json);
     pending_bytes_ += json.size();
-    if (pending_.size() >= kBatchValues || pending_bytes_ >= kBatchBytes) Flush();
   }
 
   void Flush() {
     if (pending_.empty()) return;
-    Text program = "var str_out = (function (values) {\n"
-                   "  var out = [], i;\n"
-                   "  for (i = 0; i < values.length; i++) out[i] = JSON.stringify(values[i]).replace(str_reg, '\\\\');\n"
-                   "  return out;\n"
-                   "})([\n";
+    Text array = "[";
     for (const Text& json : pending_) {
-      program += json.empty() ? Text("null") : json;  // an empty text leaves the document's null
-      program += ",\n";
+      array += json.empty() ? Text("null") : json;
+      array += ',';
     }
-    program += "])";
+    array.back() = ']';
+    const Text program =
+        "var str_out = (function (values) {\n"
+        "  var out = [], i;\n"
+        "  for (i = 0; i < values.length; i++) out[i] = JSON.stringify(values[i]).replace(str_reg, '\\\\');\n"
+        "  return out;\n"
+        "})(JSON.parse('" + EscapeForScriptString(array) + "'))";
     std::optional<std::vector<Text>> texts;
     if (document_.GetEngine()->Run(program)) texts = document_.GetEngine()->EvalTextArray("str_out");
     if (texts && texts->size() == pending_.size()) {
       for (const Text& text : *texts) Append(text);
     } else {
-      // Some text is no valid literal (the whole batch failed to compile):
-      // one document load per value.
-      for (const Text& json : pending_) {
-        document_.Load(json, /*literal=*/true);
-        Append(document_.ToJson());
-      }
+      for (const Text& json : pending_) AppendLoaded(json);
     }
     pending_.clear();
     pending_bytes_ = 0;
@@ -115,6 +125,11 @@ class ElementRoundTrip {
   bool interrupted() const { return interrupted_ || document_.interrupted(); }
 
  private:
+  void AppendLoaded(const Text& json) {
+    document_.Load(json, /*literal=*/true);
+    Append(document_.ToJson());
+  }
+
   void Append(const Text& text) {
     output_ += text;
     output_ += ',';
@@ -127,11 +142,25 @@ class ElementRoundTrip {
   bool interrupted_ = false;
 };
 
+// True when the text starts, after JSON white space, with "[" or "{": then
+// eval() of it reads it as a literal (a quoted root would be evaluated as the
+// script it holds, which JSON.parse does not do).
+bool HasArrayOrObjectRoot(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (text[first] == '[' || text[first] == '{');
+}
+
 }  // namespace
 
 Text ListJsonValues(std::string_view input) {
+  const Text script = RemoveBackslashes(input);
   JsonDocument document;
-  document.Parse(RemoveBackslashes(input), /*literal=*/false);
+  // JSON input is read with JSON.parse where that gives what eval() gives:
+  // the engine compiles a literal of a few hundred thousand values in seconds.
+  const bool read_as_json = HasArrayOrObjectRoot(script) &&
+                            ReadsAlikeAsJsonAndLiteral(script, kMaxAlikeDepth, kMaxAlikeValues) &&
+                            document.LoadJson(script);
+  if (!read_as_json) document.Parse(script, /*literal=*/false);
   ScriptEngine& engine = *document.GetEngine();
   const double count = engine.EvalNumber(kCollectKeysScript);
   if (!(count > 0) || document.interrupted()) return {};

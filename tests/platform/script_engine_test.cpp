@@ -46,6 +46,18 @@ TEST(ScriptEngineTest, FailuresGiveEmptyValues) {
   EXPECT_EQ(engine.EvalText("'still' + ' fine'"), "still fine");
 }
 
+TEST(ScriptEngineTest, RefusesListsTheEngineCannotHold) {
+  // The engine would crash on this array literal.
+  std::string huge = "[";
+  for (int i = 0; i < 600000; ++i) huge += "1,";
+  huge += "1].length";
+  ScriptEngine engine;
+  EXPECT_EQ(engine.EvalNumber(huge), 0.0);
+  // Commas inside strings are no items.
+  EXPECT_EQ(engine.EvalText("['" + std::string(600000, ',') + "'][0].length"), "600000");
+  EXPECT_FALSE(engine.interrupted());
+}
+
 TEST(ScriptEngineTest, OffersNoHostAccess) {
   ScriptEngine engine;
   EXPECT_EQ(engine.EvalText("typeof require + typeof XMLHttpRequest + typeof Qt + typeof print + typeof console"),

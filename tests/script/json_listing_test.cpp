@@ -35,6 +35,10 @@ TEST(JsonListingTest, ListsValuesAsCompactJson) {
       {R"("str")", ""},
       {"[1, 2", ""},
       {"while(1){}", ""},
+      // A "__proto__" member keeps to the script route (the engine makes it
+      // a member there, too).
+      {R"([{"__proto__": {"a": 1}, "b": 2}])", R"({"__proto__":{"a":1},"b":2},)"},
+      {R"([JSON.parse('{"__proto__": 1, "x": 2}')])", R"({"__proto__":1,"x":2},)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ListJsonValues(c.input), c.expected) << c.input;
@@ -58,6 +62,14 @@ TEST(JsonListingTest, LongArraysMatchOneDocumentPerValue) {
   }
   input.back() = ']';
   EXPECT_EQ(ListJsonValues(input), expected);
+}
+
+TEST(JsonListingTest, DeeplyNestedValues) {
+  const int depth = 600;
+  const std::string input = std::string(depth, '[') + std::string(depth, ']');
+  EXPECT_EQ(ListJsonValues(input), std::string(depth - 1, '[') + std::string(depth - 1, ']') + ",");
+  // Past what the engine's compiler takes: no value.
+  EXPECT_EQ(ListJsonValues(std::string(5000, '[') + std::string(5000, ']')), "");
 }
 
 class JsonListingCommandTest : public testing::Test {
