@@ -255,23 +255,29 @@ QWidget* QtWindow::ControlWidget(std::string_view control) const {
 
 void QtWindow::RunEvent(std::string_view control, Event event) {
   if (running_command_) {
-    QueueEvent(control, event);
+    queued_events_.emplace_back(std::string(control), event);
     return;
   }
-  if (test_mode_) event_log_.emplace_back(std::string(control), event);
-  const Command command = FindCommand(control, event);
-  if (command == nullptr) return;
-  struct Running {
-    bool& flag;
-    explicit Running(bool& f) : flag(f) { flag = true; }
-    ~Running() { flag = false; }
-  } running(running_command_);
-  command(*this);
-  tree_model_->Publish();
+  RunCommand(control, event);
+  while (!queued_events_.empty()) {
+    const auto [next_control, next_event] = std::move(queued_events_.front());
+    queued_events_.pop_front();
+    RunCommand(next_control, next_event);
+  }
 }
 
-void QtWindow::QueueEvent(std::string_view control, Event event) {
-  QTimer::singleShot(0, this, [this, name = std::string(control), event] { RunEvent(name, event); });
+void QtWindow::RunCommand(std::string_view control, Event event) {
+  if (const Command command = FindCommand(control, event)) {
+    struct Running {
+      bool& flag;
+      explicit Running(bool& f) : flag(f) { flag = true; }
+      ~Running() { flag = false; }
+    } running(running_command_);
+    command(*this);
+    tree_model_->Publish();
+  }
+  // Logged when done, so the log's order is the order in which events ended.
+  if (test_mode_) event_log_.emplace_back(std::string(control), event);
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -419,7 +425,7 @@ std::optional<Text> QtWindow::clipboard() const { return QStringToGbk(QGuiApplic
 void QtWindow::PopupMenu() {
   ++popup_count_;
   if (!test_mode_) {
-    menu_->exec(QCursor::pos());  // a chosen item triggers its action, which queues its event
+    menu_->exec(QCursor::pos());  // a chosen item triggers its action: its event runs after this command
     return;
   }
   for (QAction* action : menu_->actions()) {

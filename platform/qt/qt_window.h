@@ -14,8 +14,8 @@
 // when the command ends, when it lets pending messages run, or when it asks
 // the view something (expand, current item).
 //
-// Commands never nest: an event that arrives while a command runs (a menu
-// choice, a text change made by the command) is queued and runs after it.
+// Commands never nest: an event raised while a command runs (a menu choice
+// made in its popup, a text change made by the command) runs after it.
 // ProcessPendingMessages runs at most one pass of non-input events every
 // kPendingMessagesInterval, so a long conversion keeps the window painted
 // without letting a click start a second command inside the first.
@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,7 +79,8 @@ class QtWindow : public QWidget, public Window {
 
   // --- For the program and the tests -----------------------------------------
   // Runs the command wired to (control, event), then shows what it added to
-  // the tree. Queued when a command is running.
+  // the tree. Raised while a command runs, the event waits until that command
+  // has ended.
   void RunEvent(std::string_view control, Event event);
 
   // The widget of a control (nullptr for an unknown name); the tab bar for the
@@ -100,6 +102,8 @@ class QtWindow : public QWidget, public Window {
   void set_menu_choice(std::string_view caption) { menu_choice_ = caption; }
   int popup_count() const { return popup_count_; }
   const std::vector<std::pair<Text, Text>>& message_boxes() const { return message_boxes_; }
+  // Test mode: every event handed to the event table, in the order in which
+  // their commands ended.
   const std::vector<std::pair<std::string, Event>>& event_log() const { return event_log_; }
 
  protected:
@@ -125,7 +129,7 @@ class QtWindow : public QWidget, public Window {
   void FitOuterGeometry();
   Control* Find(std::string_view control);
   QString EditContent(const Control& control) const;
-  void QueueEvent(std::string_view control, Event event);
+  void RunCommand(std::string_view control, Event event);
   void SchedulePublish();
   int ValidIndex(int index) const;
 
@@ -138,6 +142,7 @@ class QtWindow : public QWidget, public Window {
   QMenu* menu_ = nullptr;
 
   bool running_command_ = false;
+  std::deque<std::pair<std::string, Event>> queued_events_;  // raised while a command ran
   bool publish_scheduled_ = false;
   bool outer_size_fixed_ = false;
   QElapsedTimer since_pending_pass_;

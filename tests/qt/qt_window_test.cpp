@@ -238,9 +238,10 @@ TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter
   EXPECT_EQ(Count(kTree, Event::kRightButtonPressed), 1);
   if (FindCommand(kTree, Event::kRightButtonPressed) == nullptr) GTEST_SKIP() << "no popup command yet";
   EXPECT_EQ(w().popup_count(), 1);
-  EXPECT_EQ(Count("CopyText", Event::kSelected), 0);  // queued behind the right-button command
-  QCoreApplication::processEvents();
-  EXPECT_EQ(Count("CopyText", Event::kSelected), 1);
+  // The choice runs once the right-button command has ended, not inside it.
+  const std::vector<std::pair<std::string, Event>> tail(w().event_log().end() - 2, w().event_log().end());
+  EXPECT_EQ(tail, (std::vector<std::pair<std::string, Event>>{{std::string(kTree), Event::kRightButtonPressed},
+                                                              {"CopyText", Event::kSelected}}));
   if (FindCommand("CopyText", Event::kSelected)) {
     EXPECT_EQ(w().clipboard(), Text("03 {length: 3}"));
   }
