@@ -5,7 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-if [[ -x build/platform/qt/wirekit ]]; then
-  exec build/platform/qt/wirekit "$@"
-fi
-echo "wirekit: built; the desktop window is not part of this build yet (wirekit-cli is at build/cli/wirekit-cli)" >&2
+exec build/platform/qt/wirekit "$@"

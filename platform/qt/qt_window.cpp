@@ -53,8 +53,9 @@ void InstallFontSubstitutes() {
   done = true;
   // The monospaced face first: like 宋体 it has half-width Latin letters and
   // digits, so a caption of 32 hexadecimal digits fits its label.
-  const QStringList cjk = {QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
-                           QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")};
+  const QStringList cjk = {QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                           QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                           QStringLiteral("AR PL UMing CN")};
   for (const QString& face : {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体")}) {
     if (!QFontDatabase::hasFamily(face)) QFont::insertSubstitutions(face, cjk);
   }
