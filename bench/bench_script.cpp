@@ -11,9 +11,9 @@
 namespace wirekit {
 namespace {
 
-// A "hexdump -C" style dump: offset column, 16 spaced byte pairs, ASCII
-// column; CR LF lines.
-std::string HexDump(std::size_t size) {
+// A "hexdump -C" style dump: offset column, 16 spaced byte pairs, text
+// column (dots, or Chinese characters in GBK); CR LF lines.
+std::string HexDump(std::size_t size, bool chinese = false) {
   std::string dump;
   dump.reserve(size + 100);
   const char* kDigits = "0123456789abcdef";
@@ -27,7 +27,8 @@ std::string HexDump(std::size_t size) {
       dump += kDigits[byte & 15];
       dump += i == 7 ? "  " : " ";
     }
-    dump += " |................|\r\n";
+    dump += chinese ? " |\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4|\r\n"
+                    : " |................|\r\n";
   }
   return dump;
 }
@@ -68,6 +69,12 @@ void BM_ExtractHexDump(benchmark::State& state) {
   RunClick(state, HexDump(static_cast<std::size_t>(state.range(0)) << 20), "按钮3");
 }
 BENCHMARK(BM_ExtractHexDump)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not ASCII: matched through a UTF-8 copy and mapped back to GBK offsets.
+void BM_ExtractHexDumpChinese(benchmark::State& state) {
+  RunClick(state, HexDump(static_cast<std::size_t>(state.range(0)) << 20, true), "按钮3");
+}
+BENCHMARK(BM_ExtractHexDumpChinese)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExtractHexSpacedPairs(benchmark::State& state) {
   RunClick(state, SpacedPairs(static_cast<std::size_t>(state.range(0)) << 20), "按钮3");

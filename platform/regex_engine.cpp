@@ -78,11 +78,18 @@ class OffsetMap {
     return g == gbk.size() && u == utf8.size();
   }
 
-  std::size_t ToGbk(std::size_t utf8_offset) const {
-    auto after = std::upper_bound(anchors_.begin(), anchors_.end(), utf8_offset,
-                                  [](std::size_t value, const Anchor& a) { return value < a.utf8; });
-    if (after == anchors_.begin()) return utf8_offset;
-    const Anchor& a = *(after - 1);
+  // `hint` is the index of the first anchor past an earlier offset (0 at
+  // first); offsets that come in ascending order then cost O(1) on average.
+  std::size_t ToGbk(std::size_t utf8_offset, std::size_t& hint) const {
+    if (hint > 0 && anchors_[hint - 1].utf8 > utf8_offset) {
+      hint = static_cast<std::size_t>(
+          std::upper_bound(anchors_.begin(), anchors_.end(), utf8_offset,
+                           [](std::size_t value, const Anchor& a) { return value < a.utf8; }) -
+          anchors_.begin());
+    }
+    while (hint < anchors_.size() && anchors_[hint].utf8 <= utf8_offset) ++hint;
+    if (hint == 0) return utf8_offset;
+    const Anchor& a = anchors_[hint - 1];
     return a.gbk + (utf8_offset - a.utf8);
   }
 
@@ -107,8 +114,10 @@ bool Run(const pcre2_code* code, bool utf, std::string_view subject, bool global
   const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
   const uint32_t options = utf ? PCRE2_NO_UTF_CHECK : 0;
   std::vector<RegexMatches::Span> spans(static_cast<std::size_t>(out.group_count()) + 1);
+  std::size_t hint = 0;  // see OffsetMap::ToGbk; follows the match starts
+  std::size_t match_hint = 0;
   auto mapped = [&](PCRE2_SIZE offset) {
-    return static_cast<std::uint32_t>(map != nullptr ? map->ToGbk(offset) : offset);
+    return static_cast<std::uint32_t>(map != nullptr ? map->ToGbk(offset, match_hint) : offset);
   };
 
   PCRE2_SIZE start = 0;
@@ -124,7 +133,9 @@ bool Run(const pcre2_code* code, bool utf, std::string_view subject, bool global
       ok = false;
       break;
     }
+    if (map != nullptr) map->ToGbk(ovector[0], hint);
     for (std::size_t g = 0; g < spans.size(); ++g) {
+      match_hint = hint;  // the group's offsets lie at or after the match start, mostly
       const bool set = g < static_cast<std::size_t>(rc) && ovector[2 * g] != PCRE2_UNSET;
       spans[g] = set ? RegexMatches::Span{mapped(ovector[2 * g]), mapped(ovector[2 * g + 1])} : RegexMatches::Span{};
     }

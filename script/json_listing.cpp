@@ -63,12 +63,13 @@ constexpr int kSliceValues = 10000;
 // One program per batch rather than three statements per value, and JSON.parse
 // rather than a literal, because compiling dominates: the engine compiles a
 // large literal in superlinear time.
+// A batch ends after this many texts or bytes. While JSON.parse reads the
+// batch, its own list holds at most kBatchValues items besides the lists open
+// inside one text, which ReadsAlikeAsJsonAndLiteral bounds.
 constexpr std::size_t kBatchValues = 1000;
-// A batch of this many bytes holds fewer than half as many values, so with one
-// more text of at most kMaxAlikeValues it stays clear of JSON.parse's limit.
 constexpr std::size_t kBatchBytes = 256 << 10;
-// Well inside the nesting the engine's compiler accepts (between 1000 and 2000),
-// and well below the values at which its JSON.parse crashes (about 550 000).
+// Inside the nesting the engine's compiler accepts (between 1000 and 2000),
+// and below the open values at which its JSON.parse crashes (about 550 000).
 constexpr int kMaxAlikeDepth = 500;
 constexpr int kMaxAlikeValues = 400000;
 

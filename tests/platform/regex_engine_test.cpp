@@ -57,6 +57,8 @@ TEST(RegexEngineTest, MatchesAsTable) {
       {"trail byte is no ASCII letter", "[0-9A-F]{2}", "\x81" "ABC", {}, true, "BC@2"},
       {"offsets count GBK bytes", "c", "\xD6\xD0\xCE\xC4" "c\x81\x30\x81\x30" "c", {}, true, "c@4 c@9"},
       {"Chinese in the pattern", "\xCE\xC4(.)", "\xD6\xD0\xCE\xC4" "x", {}, true, "\xCE\xC4x@2[x]"},
+      {"group before the match", "(?<=(\xD6\xD0.))c", "\xD6\xD0" "ac\xCE\xC4\xD6\xD0" "bc", {}, true,
+       "c@3[\xD6\xD0" "a] c@9[\xD6\xD0" "b]"},
       // Bytes that are no GB18030 text are matched one by one.
       {"invalid GBK subject", "b.", "\xFF" "b\xFF", {}, true, "b\xFF@1"},
   };
