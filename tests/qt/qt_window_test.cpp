@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -254,6 +255,7 @@ TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter
 
 TEST_F(QtWindowTest, DeserialiseFillsAndExpandsTheTreeAndShowsItsPage) {
   if (FindCommand("按钮_解析", Event::kClicked) == nullptr) GTEST_SKIP() << "no deserialise command yet";
+  QAbstractItemModelTester tester(w().tree_model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   w().SetText(kInput, "08 96 01");
   QTest::mouseClick(Widget<QPushButton>("按钮_解析"), Qt::LeftButton);
   EXPECT_EQ(w().current_page(), 1);
