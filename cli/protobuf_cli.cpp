@@ -1,5 +1,10 @@
 #include "cli/protobuf_cli.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -24,16 +29,58 @@ std::span<const std::uint8_t> AsBytes(const std::string& data) {
 
 void WriteToStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
+// A regular file mapped read-only. The decoder copies its input anyway, so a
+// message file is mapped rather than read into a buffer of its own: no
+// zero-filled copy of the whole file to fault in first.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (data != MAP_FAILED) {
+        data_ = static_cast<const std::uint8_t*>(data);
+        size_ = static_cast<std::size_t>(info.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool mapped() const { return data_ != nullptr; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 }  // namespace
 
 int RunDecode(Invocation& inv) {
   // The items are printed as the command adds them, not kept: see
   // TreePrintingWindow.
   const bool binary = inv.Has("--binary");
+  std::optional<MappedFile> mapped;
   std::optional<std::string> message;
+  std::span<const std::uint8_t> bytes;
   if (binary) {
-    message = inv.MainInputBytes();
-    if (!message) return kExitUsage;
+    // TEXT, when given, comes before --input; an empty or special file (a
+    // pipe) is read as before.
+    if (auto it = inv.options.find("--input"); !inv.text && it != inv.options.end()) mapped.emplace(it->second);
+    if (mapped && mapped->mapped()) {
+      bytes = mapped->bytes();
+    } else {
+      message = inv.MainInputBytes();
+      if (!message) return kExitUsage;
+      bytes = AsBytes(*message);
+    }
   } else {
     auto input = inv.MainInput();
     if (!input) return kExitUsage;
@@ -43,7 +90,7 @@ int RunDecode(Invocation& inv) {
                       WriteToStdout);
   TreePrintingWindow window(inv.window, printer);
   if (binary) {
-    DeserialiseBytes(window, AsBytes(*message));
+    DeserialiseBytes(window, bytes);
   } else {
     Dispatch(window, kTreeButton, Event::kClicked);
   }

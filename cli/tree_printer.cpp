@@ -113,7 +113,7 @@ class TreePrinter::Utf8Cache {
       }
     }
     if (entry.length == kInvalid) return nullptr;
-    std::memcpy(p, entry.bytes, entry.length);
+    std::memcpy(p, entry.bytes, sizeof entry.bytes);  // a fixed size: no call; the room covers it
     return p + entry.length;
   }
 
@@ -155,7 +155,10 @@ char* TreePrinter::LineEnd(char* p) const { return raw_ ? Put(p, "\r\n") : Put(p
 // A lead byte takes its trail byte(s) with it, so that a trail byte is never
 // taken for an ASCII character.
 char* TreePrinter::NonAscii(char* p, std::string_view piece) {
-  if (raw_) return Put(p, piece);
+  if (raw_) {
+    for (char c : piece) *p++ = c;
+    return p;
+  }
   if (piece.size() == 2) {
     if (char* end = cache_->Put(p, static_cast<unsigned char>(piece[0]), static_cast<unsigned char>(piece[1]))) {
       return end;
@@ -218,7 +221,9 @@ char* TreePrinter::Escaped(char* p, std::string_view text, bool json) {
           const unsigned char d = s[i + 1];
           length = (d >= 0x30 && d <= 0x39 && i + 3 < n) ? 4 : 2;
         }
-        p = NonAscii(p, text.substr(i, length));
+        // A double-byte character, the most common case, straight from the cache.
+        char* end = length == 2 && !raw_ ? cache_->Put(p, c, s[i + 1]) : nullptr;
+        p = end != nullptr ? end : NonAscii(p, text.substr(i, length));
         i += length;
         verbatim_from = i;
       }

@@ -23,10 +23,6 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   if (static_cast<std::size_t>(index) / 64 >= has_children_.size()) has_children_.push_back(0);
   if (parent != -1) has_children_[static_cast<std::size_t>(parent) / 64] |= std::uint64_t{1} << (parent % 64);
 
-  const PathItem* above = path_.empty() ? nullptr : &path_.back();
-  paths_.resize(above ? above->path_end : 0);
-  std::uint32_t headers = above ? above->headers : 0;
-
   PrintedItem item;
   item.index = index;
   item.parent = parent;
@@ -35,15 +31,20 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   item.value = value;
   item.bold = bold;
   item.check = check;
-  if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
-  printer_.Add(item);
-
-  // Field paths are printed in JSON only.
-  if (value == kItemHeader && printer_.format() == TreePrinter::Format::kJson) {
-    if (headers++ > 0) paths_.push_back('.');
-    AppendHeaderTag(text, paths_);
+  PathItem entry{index, parent, value, 0, 0};
+  if (with_paths_) {  // field paths are printed in JSON only
+    const PathItem* above = path_.empty() ? nullptr : &path_.back();
+    paths_.resize(above ? above->path_end : 0);
+    entry.headers = above ? above->headers : 0;
+    if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
+    if (value == kItemHeader) {
+      if (entry.headers++ > 0) paths_.push_back('.');
+      AppendHeaderTag(text, paths_);
+    }
+    entry.path_end = static_cast<std::uint32_t>(paths_.size());
   }
-  path_.push_back(PathItem{index, parent, value, static_cast<std::uint32_t>(paths_.size()), headers});
+  printer_.Add(item);
+  path_.push_back(entry);
   return index;
 }
 

@@ -33,7 +33,8 @@ namespace wirekit::cli {
 
 class TreePrintingWindow : public Window {
  public:
-  TreePrintingWindow(Window& inner, TreePrinter& printer) : inner_(inner), printer_(printer) {}
+  TreePrintingWindow(Window& inner, TreePrinter& printer)
+      : inner_(inner), printer_(printer), with_paths_(printer.format() == TreePrinter::Format::kJson) {}
 
   Text GetText(std::string_view control) override { return inner_.GetText(control); }
   void SetText(std::string_view control, std::string_view text) override { inner_.SetText(control, text); }
@@ -72,6 +73,7 @@ class TreePrintingWindow : public Window {
 
   Window& inner_;
   TreePrinter& printer_;
+  bool with_paths_;
   int count_ = 0;
   std::vector<PathItem> path_;
   std::string paths_;  // the field path of the innermost header, "0A.12"

@@ -104,15 +104,6 @@ std::int32_t ByteStream::RemainingClamped() {
   return Remaining();
 }
 
-std::int32_t ByteStream::SetPosition(std::int32_t value, int apply) {
-  if (apply != 0) position_ = value;
-  return position_;
-}
-
-std::int32_t ByteStream::Remaining() const {
-  return ClampToInt32(static_cast<std::int64_t>(length_) - position_);
-}
-
 void ByteStream::SkipVarint(const std::uint8_t*& start, std::int32_t& count) {
   start = CurrentAddress();
   count = VarintByteCount();

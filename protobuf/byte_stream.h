@@ -72,10 +72,20 @@ class ByteStream {
 
   // When `apply` is non-zero the position becomes `value` (not range-checked:
   // reads from outside 0..length fail). Answers the position.
-  std::int32_t SetPosition(std::int32_t value, int apply = 1);
+  std::int32_t SetPosition(std::int32_t value, int apply = 1) {
+    if (apply != 0) position_ = value;
+    return position_;
+  }
 
   // length - position, unclamped: negative after a scan that ran past the end.
-  std::int32_t Remaining() const;
+  // (Clamped to the 32-bit range, which only a position set far outside the
+  // buffer can leave.)
+  std::int32_t Remaining() const {
+    const std::int64_t remaining = std::int64_t{length_} - position_;
+    if (remaining > INT32_MAX) return INT32_MAX;
+    if (remaining < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(remaining);
+  }
 
   // The same operation as SetPosition; called with `apply` 0 it only reads
   // the position.

@@ -71,6 +71,10 @@ inline void AppendSpacedHex(Text& out, std::span<const std::uint8_t> bytes) {
 
 // Decimal, "-" for negative values, no grouping.
 inline void AppendDecimal(Text& out, std::int64_t value) {
+  if (value >= 0 && value < 10) {  // field numbers and short lengths, mostly
+    out.push_back(static_cast<char>('0' + value));
+    return;
+  }
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);

@@ -1,5 +1,7 @@
 #include "protobuf/tree_presentation.h"
 
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "protobuf/guess_text.h"
@@ -19,6 +21,47 @@ void EncodeVarintInto(Bytes& out, std::int64_t value) {
     out.push_back(v != 0 ? (group | kVarintContinuationBit) : group);
   } while (v != 0);
 }
+
+// Writers into a line buffer of known size; each answers the end of what it
+// wrote. Header, length and varint lines are at most a few dozen bytes, so
+// they are built on the stack without a growable text.
+char* PutHex(char* p, std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) {
+    std::memcpy(p, text_append_internal::kHexPairs.digits + 2 * b, 2);
+    p += 2;
+  }
+  return p;
+}
+
+char* PutSpacedHex(char* p, std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) *p++ = ' ';
+    std::memcpy(p, text_append_internal::kHexPairs.digits + 2 * bytes[i], 2);
+    p += 2;
+  }
+  return p;
+}
+
+template <std::size_t N>
+char* PutLiteral(char* p, const char (&literal)[N]) {
+  std::memcpy(p, literal, N - 1);
+  return p + N - 1;
+}
+
+char* PutDecimal(char* p, std::int64_t value) {
+  if (value >= 0 && value < 10) {
+    *p = static_cast<char>('0' + value);
+    return p + 1;
+  }
+  return std::to_chars(p, p + 20, value).ptr;
+}
+
+// Room for the fixed-shape lines of the decoder's fields: tags of at most
+// five bytes, varints of at most ten (29 characters spaced), a literal of at
+// most 22 and a value of at most 20 characters.
+constexpr std::size_t kShortLineBytes = 80;
+// Characters a fixed-shape line needs besides the hex of its `bytes`.
+constexpr std::size_t kShortLineFrame = 48;
 
 class TreeWriter {
  public:
@@ -48,20 +91,22 @@ class TreeWriter {
  private:
   int AddLengthDelimited(NodeId id, int parent_item) {
     const auto tag = decoder_.Tag(id);
-    line_.clear();
-    AppendHex(line_, tag);
-    line_ += " [";
-    AppendDecimal(line_, FieldNumber(tag));
-    line_ += ", Length_delimited(2)]";
-    const int header = window_.TreeAddItem(parent_item, line_, kItemHeader, false, 0);
+    char* line = ShortLine(tag.size());
+    char* p = PutHex(line, tag);
+    p = PutLiteral(p, " [");
+    p = PutDecimal(p, FieldNumber(tag));
+    p = PutLiteral(p, ", Length_delimited(2)]");
+    const int header = window_.TreeAddItem(parent_item, std::string_view(line, p - line), kItemHeader, false, 0);
 
     const std::int32_t length = decoder_.Node(id).value.payload_length;
-    line_.clear();
-    AppendSpacedHex(line_, VarintBytes(length));
-    line_ += " {length: ";
-    AppendDecimal(line_, length);
-    line_ += "}";
-    return window_.TreeAddItem(header, line_, kItemLength, false, 0);
+    varint_.clear();
+    EncodeVarintInto(varint_, length);
+    line = ShortLine(varint_.size());
+    p = PutSpacedHex(line, varint_);
+    p = PutLiteral(p, " {length: ");
+    p = PutDecimal(p, length);
+    p = PutLiteral(p, "}");
+    return window_.TreeAddItem(header, std::string_view(line, p - line), kItemLength, false, 0);
   }
 
   void AddContent(NodeId id, int length_item) {
@@ -80,31 +125,36 @@ class TreeWriter {
 
   void AddVarint(NodeId id, int parent_item) {
     const auto tag = decoder_.Tag(id);
-    line_.clear();
-    AppendHex(line_, tag);
-    line_ += "[";
-    AppendDecimal(line_, FieldNumber(tag));
-    line_ += ", Varint(0)]";
-    const int header = window_.TreeAddItem(parent_item, line_, kItemHeader, false, 0);
+    char* line = ShortLine(tag.size());
+    char* p = PutHex(line, tag);
+    p = PutLiteral(p, "[");
+    p = PutDecimal(p, FieldNumber(tag));
+    p = PutLiteral(p, ", Varint(0)]");
+    const int header = window_.TreeAddItem(parent_item, std::string_view(line, p - line), kItemHeader, false, 0);
 
     const auto payload = decoder_.Payload(id);
-    line_.clear();
-    AppendSpacedHex(line_, payload);
-    line_ += "{value: ";
-    AppendDecimal(line_, VarintValue(payload.data(), payload.size()));
-    line_ += "}";
-    window_.TreeAddItem(header, line_, kItemVarintValue, true, 1);
+    line = ShortLine(payload.size());
+    p = PutSpacedHex(line, payload);
+    p = PutLiteral(p, "{value: ");
+    p = PutDecimal(p, VarintValue(payload.data(), payload.size()));
+    p = PutLiteral(p, "}");
+    window_.TreeAddItem(header, std::string_view(line, p - line), kItemVarintValue, true, 1);
   }
 
-  std::span<const std::uint8_t> VarintBytes(std::int64_t value) {
-    varint_.clear();
-    EncodeVarintInto(varint_, value);
-    return varint_;
+  // A buffer for a fixed-shape line around `bytes` bytes shown in hex: the
+  // one on the stack, or line_ should the bytes ever be longer than a field's
+  // tag or varint can be.
+  char* ShortLine(std::size_t bytes) {
+    const std::size_t need = 3 * bytes + kShortLineFrame;
+    if (need <= kShortLineBytes) return short_line_;
+    line_.resize(need);
+    return line_.data();
   }
 
   const ProtobufDecoder& decoder_;
   Window& window_;
-  Text line_;      // the item text being built, reused for every item
+  char short_line_[kShortLineBytes];
+  Text line_;  // content lines, whose length has no bound: reused for every one
   Bytes varint_;
 };
 
