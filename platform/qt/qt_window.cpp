@@ -39,9 +39,8 @@ constexpr int kSingleLineMaxHeight = 30;
 // whatever the installed font's own line spacing.
 constexpr int kHelpTextLinePitch = 12;
 
-// The window's own face for every control: the 12-pixel 宋体 of the
-// description's tab captions, which keeps the captions inside their
-// buttons and labels.
+// The window's own face for every control: 12-pixel 宋体, the face of the tab
+// captions, which keeps the captions inside their buttons and labels.
 constexpr int kControlFontPixels = 12;
 
 // Where the fonts the window names are not installed, fontconfig would pick
@@ -158,7 +157,7 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
   c.description = &description;
   const std::string_view name = description.name;
   const QString text = DisplayText(description.initial_text_utf8);
-  // The description's texts are all GBK characters.
+  // The window description's texts are all GBK characters.
   c.text = Utf8ToGb18030(description.initial_text_utf8).value_or(Text());
 
   switch (description.kind) {
@@ -293,8 +292,8 @@ void QtWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (outer_size_fixed_ || !isWindow()) return;
   outer_size_fixed_ = true;
-  // The description gives the outer size. The frame is known once the window
-  // is shown, with some window managers only a moment later.
+  // The window description gives the outer size. The frame is known once
+  // the window is shown, with some window managers only a moment later.
   FitOuterGeometry();
   QTimer::singleShot(0, this, [this] { FitOuterGeometry(); });
 }

@@ -1,5 +1,5 @@
 // The desktop window on the offscreen platform: the Window contract, the
-// window as the description builds it, the wiring of every event through the
+// window as its window description builds it, the wiring of every event through the
 // widgets, and the commands seen through the widgets.
 #include "platform/qt/qt_window.h"
 
