@@ -104,7 +104,7 @@ std::int32_t ByteStream::RemainingClamped() {
   return Remaining();
 }
 
-void ByteStream::SkipVarint(const std::uint8_t*& start, std::int32_t& count) {
+void ByteStream::SkipVarintNearEnd(const std::uint8_t*& start, std::int32_t& count) {
   start = CurrentAddress();
   count = VarintByteCount();
   position_ = ClampToInt32(static_cast<std::int64_t>(position_) + count);

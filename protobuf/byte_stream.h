@@ -96,7 +96,19 @@ class ByteStream {
   // Skips the next varint: `start` := its first byte's address, `count` := the
   // number of bytes scanned (see the header comment), and the position
   // advances by `count`.
-  void SkipVarint(const std::uint8_t*& start, std::int32_t& count);
+  void SkipVarint(const std::uint8_t*& start, std::int32_t& count) {
+    if (data_ != nullptr && position_ >= 0 && length_ - position_ >= kMaxVarintBytes) {
+      // The common case, well inside the buffer: no bounds test per byte.
+      const std::uint8_t* p = data_ + position_;
+      std::int32_t n = 1;
+      while ((p[n - 1] & kVarintContinuationBit) != 0 && n < kMaxVarintBytes) ++n;
+      start = p;
+      count = n;
+      position_ += n;
+      return;
+    }
+    SkipVarintNearEnd(start, count);
+  }
 
   // As SkipVarint without moving; answers VarintValue of the scanned bytes
   // (0 for the phantom byte at the end).
@@ -203,6 +215,8 @@ class ByteStream {
   bool WriteHexWithLength(std::string_view text);
 
  private:
+  // SkipVarint where the buffer may end within the varint's ten bytes.
+  void SkipVarintNearEnd(const std::uint8_t*& start, std::int32_t& count);
   // True when `width` bytes lie between the position and the end.
   bool Fits(std::int64_t width) const;
   // The shortage rule of the reads: the position moves to the end.

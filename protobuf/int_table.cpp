@@ -7,28 +7,6 @@ constexpr std::size_t kInitialSlots = 16;
 
 }  // namespace
 
-std::size_t IntTable::Home(std::int32_t key) const {
-  const std::uint64_t k = static_cast<std::uint32_t>(key);
-  return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 40) & (slots_.size() - 1);
-}
-
-std::size_t IntTable::SlotOf(std::int32_t key) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = Home(key);
-  while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask;
-  return i;
-}
-
-const std::int32_t* IntTable::Find(std::int32_t key) const {
-  const Slot& slot = slots_[SlotOf(key)];
-  return slot.used ? &slot.value : nullptr;
-}
-
-std::int32_t* IntTable::Find(std::int32_t key) {
-  Slot& slot = slots_[SlotOf(key)];
-  return slot.used ? &slot.value : nullptr;
-}
-
 void IntTable::Set(std::int32_t key, std::int32_t value) {
   std::size_t i = SlotOf(key);
   if (!slots_[i].used) {

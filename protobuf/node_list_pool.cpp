@@ -2,16 +2,6 @@
 
 namespace wirekit {
 
-std::int32_t NodeListPool::Take() {
-  if (free_ != kNoElement) {
-    const std::int32_t element = free_;
-    free_ = elements_[element].next;
-    return element;
-  }
-  elements_.push_back(Element{});
-  return static_cast<std::int32_t>(elements_.size() - 1);
-}
-
 void NodeListPool::Release(std::int32_t element) {
   elements_[element].next = free_;
   free_ = element;
@@ -21,17 +11,6 @@ NodeList NodeListPool::NewList() {
   const std::int32_t header = Take();
   elements_[header] = Element{header, header, 0, 0};
   return header;
-}
-
-void NodeListPool::Append(NodeList list, std::int32_t value) {
-  if (!IsList(list)) return;
-  const std::int32_t element = Take();
-  Element& header = elements_[list];
-  const std::int32_t last = header.previous;
-  elements_[element] = Element{last, list, value, 0};
-  elements_[last].next = element;
-  header.previous = element;
-  ++header.count;
 }
 
 std::int32_t NodeListPool::ListCount(NodeList list) const {

@@ -31,7 +31,16 @@ class NodeListPool {
   NodeList NewList();
 
   // Adds `value` as the new last element. With kNoList nothing is stored.
-  void Append(NodeList list, std::int32_t value);
+  void Append(NodeList list, std::int32_t value) {
+    if (!IsList(list)) return;
+    const std::int32_t element = Take();
+    Element& header = elements_[list];
+    const std::int32_t last = header.previous;
+    elements_[element] = Element{last, list, value, 0};
+    elements_[last].next = element;
+    header.previous = element;
+    ++header.count;
+  }
 
   // The number of elements; 0 for kNoList.
   std::int32_t ListCount(NodeList list) const;
@@ -71,7 +80,15 @@ class NodeListPool {
   };
   static constexpr std::int32_t kNoElement = -1;
 
-  std::int32_t Take();
+  std::int32_t Take() {
+    if (free_ != kNoElement) {
+      const std::int32_t element = free_;
+      free_ = elements_[element].next;
+      return element;
+    }
+    elements_.push_back(Element{});
+    return static_cast<std::int32_t>(elements_.size() - 1);
+  }
   void Release(std::int32_t element);
   bool IsList(NodeList list) const {
     return list >= 0 && list < static_cast<std::int32_t>(elements_.size());
