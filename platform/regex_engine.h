@@ -43,7 +43,7 @@ class RegexMatches {
     std::size_t size() const { return set() ? end - begin : 0; }
   };
 
-  RegexMatches(int group_count) : group_count_(group_count) {}
+  explicit RegexMatches(int group_count) : group_count_(group_count) {}
 
   int count() const { return static_cast<int>(spans_.size() / Stride()); }
   int group_count() const { return group_count_; }

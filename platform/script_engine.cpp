@@ -39,7 +39,7 @@ std::optional<QString> ToQString(std::string_view gbk) {
   return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
 }
 
-Text ToText(const QString& text) {
+Text FromQString(const QString& text) {
   const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
   if (ascii) {
     QByteArray latin1 = text.toLatin1();
@@ -85,7 +85,7 @@ bool MayOverflowScriptStack(std::string_view code) {
 
 Text ValueText(const QJSValue& value) {
   if (value.isUndefined() || value.isNull()) return {};
-  return ToText(value.toString());
+  return FromQString(value.toString());
 }
 
 }  // namespace
