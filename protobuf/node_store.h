@@ -26,6 +26,7 @@
 // ends list when asked (nothing in the decoder asks).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <vector>
@@ -48,6 +49,9 @@ class NodeStore {
 
   // Opens the store for a parse: an empty ends list and two empty tables.
   void Init();
+  // Makes room for `ends` pushed ends without regrowing the ends list (a
+  // list that doubles copies itself and faults in fresh pages each time).
+  void Reserve(std::size_t ends) { lists_.Reserve(ends + 1); }
   // Closes both tables and releases the ends list.
   void Clear();
 
