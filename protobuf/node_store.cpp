@@ -18,15 +18,14 @@ void NodeStore::MarkPushed(std::int32_t end) {
 }
 
 void NodeStore::Destroy() {
-  if (ends_ != kNoList) Clear();
+  if (open_) Clear();
   node_at_end_.Clear();
   open_ = false;
-  lists_.Clear();
+  std::vector<std::int32_t>().swap(ends_);
 }
 
 void NodeStore::Init() {
-  if (ends_ != kNoList) lists_.FreeList(ends_);
-  ends_ = lists_.NewList();
+  ends_.clear();
   node_at_end_.Clear();
   std::vector<std::uint64_t>().swap(pushed_bits_);
   pushed_negative_.Clear();
@@ -38,28 +37,33 @@ void NodeStore::Clear() {
   std::vector<std::uint64_t>().swap(pushed_bits_);
   pushed_negative_.Clear();
   open_ = false;
-  lists_.FreeList(ends_);
-  ends_ = kNoList;
+  std::vector<std::int32_t>().swap(ends_);
 }
 
 void NodeStore::PushEnd(NodeId node, std::int32_t end) {
   if (!open_) return;
-  lists_.Append(ends_, end);
+  ends_.push_back(end);
   if (WasPushed(end)) return;  // the node recorded first stays
   MarkPushed(end);
   node_at_end_.Set(end, node);
 }
 
-std::int32_t NodeStore::PopEnd() { return lists_.PopLast(ends_); }
+std::int32_t NodeStore::PopEnd() {
+  if (ends_.empty()) return 0;
+  const std::int32_t end = ends_.back();
+  ends_.pop_back();
+  return end;
+}
 
-std::int32_t NodeStore::EndAt(std::int32_t i) const { return lists_.ElementAt(ends_, i); }
+std::int32_t NodeStore::EndAt(std::int32_t i) const {
+  if (ends_.empty()) return 0;
+  if (i >= static_cast<std::int32_t>(ends_.size())) return ends_.back();
+  return i < 1 ? ends_.front() : ends_[static_cast<std::size_t>(i - 1)];
+}
 
 std::int32_t NodeStore::EndCount(std::int32_t end) const {
   if (!open_ || !WasPushed(end)) return 0;
-  std::int32_t count = 0;
-  std::int32_t element = ends_;
-  for (std::int32_t i = lists_.ListCount(ends_); i > 0; --i) count += lists_.NextElement(element, element) == end;
-  return count;
+  return static_cast<std::int32_t>(std::count(ends_.begin(), ends_.end(), end));
 }
 
 bool NodeStore::HasEnd(std::int32_t end) const { return node_at_end_.Find(end) != nullptr; }
@@ -74,6 +78,6 @@ NodeId NodeStore::TakeEnd(std::int32_t end) {
 
 std::int32_t NodeStore::PendingCount() const { return static_cast<std::int32_t>(node_at_end_.Count()); }
 
-std::int32_t NodeStore::LastEnd() const { return lists_.LastValue(ends_); }
+std::int32_t NodeStore::LastEnd() const { return ends_.empty() ? 0 : ends_.back(); }
 
 }  // namespace wirekit

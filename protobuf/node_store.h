@@ -22,8 +22,9 @@
 // Storage: HasEnd runs after every field of the input, so the store keeps
 // no table that grows with the input on that path: the ends still pending
 // (one per open message) are a small flat table that stays in cache, the
-// ends ever pushed are one bit each, and the counts per end are read off the
-// ends list when asked (nothing in the decoder asks).
+// ends ever pushed are one bit each, the ends list is a flat vector of the
+// offsets (4 bytes per message opened), and the counts per end are read off
+// it when asked (nothing in the decoder asks).
 #pragma once
 
 #include <cstddef>
@@ -51,7 +52,7 @@ class NodeStore {
   void Init();
   // Makes room for `ends` pushed ends without regrowing the ends list (a
   // list that doubles copies itself and faults in fresh pages each time).
-  void Reserve(std::size_t ends) { lists_.Reserve(ends + 1); }
+  void Reserve(std::size_t ends) { ends_.reserve(ends); }
   // Closes both tables and releases the ends list.
   void Clear();
 
@@ -74,8 +75,7 @@ class NodeStore {
   std::int32_t LastEnd() const;
 
  private:
-  NodeListPool lists_;
-  NodeList ends_ = kNoList;
+  std::vector<std::int32_t> ends_;  // every end pushed since Init, in push order
   bool open_ = false;
   IntTable node_at_end_;  // end offset -> node to resume in, while pending
   // Which ends were pushed since Init: a bit per non-negative end, a table
