@@ -46,20 +46,6 @@ std::string WithoutSpaces(std::string_view text) {
   return out;
 }
 
-// Drops CR LF pairs in one left-to-right pass; a lone CR or LF stays.
-std::string WithoutCrLf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 }  // namespace
 
 Text Base64Encode(const Bytes& bytes) {
@@ -86,7 +72,7 @@ Text Base64Encode(const Bytes& bytes) {
 }
 
 Bytes Base64Decode(std::string_view text, bool strip_trailing_zeros, const UiYield& yield_to_ui) {
-  const std::string clean = WithoutCrLf(WithoutSpaces(text));
+  const std::string clean = WithoutCrLfPairs(WithoutSpaces(text));
   const std::size_t n = clean.size();
   const std::size_t groups = (n + kGroupChars - 1) / kGroupChars;
 

@@ -26,19 +26,6 @@ std::unique_ptr<RsaKeyRecord>& CurrentKeySlot() {
   return *slot;
 }
 
-Text WithoutCrLfPairs(std::string_view text) {
-  Text out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 // Imports the key box's text and makes the result the current key.
 void ImportKeyBox(Window& window) {
   CurrentKeySlot() = ImportRsaKey(ToBytes(WithoutCrLfPairs(window.GetText(kKeyBox))), kKeyFormText);

@@ -15,7 +15,6 @@ using testing::kPublicKeys;
 using testing::OpenSslKey;
 using testing::OpenSslValues;
 using testing::ReadFixture;
-using testing::WithoutCrLfPairs;
 
 Bytes H(std::initializer_list<int> values) {
   Bytes out;

@@ -71,18 +71,6 @@ inline Text AsEditBoxText(std::string_view text) {
   return out;
 }
 
-inline Text WithoutCrLfPairs(std::string_view text) {
-  Text out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 struct PkeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
