@@ -1,46 +1,14 @@
 // decode and codegen of wirekit-cli, run as a separate program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/cli/cli_runner.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `wirekit-cli ARGS --input FILE` where FILE holds `input`.
-Result RunCli(const std::string& args, const std::string& input) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
-  const auto in_path = dir / ("wirekit_protobuf_cli_in_" + tag);
-  const auto err_path = dir / ("wirekit_protobuf_cli_err_" + tag);
-  std::ofstream(in_path, std::ios::binary) << input;
-  const std::string command = std::string("'") + WIREKIT_CLI_PATH + "' " + args + " --input '" +
-                              in_path.string() + "' 2>'" + err_path.string() + "'";
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-  const int raw_status = ::pclose(pipe);
-  result.status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
-  std::ifstream err(err_path, std::ios::binary);
-  std::ostringstream all;
-  all << err.rdbuf();
-  result.err = all.str();
-  std::filesystem::remove(in_path);
-  std::filesystem::remove(err_path);
-  return result;
-}
+using Result = wirekit::testing::CliResult;
+using wirekit::testing::RunCli;
 
 TEST(ProtobufCli, DecodePrintsTheTreeAsTheWindowShowsIt) {
   const struct {

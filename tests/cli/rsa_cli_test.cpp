@@ -1,52 +1,19 @@
 // sign and verify of wirekit-cli, run as a separate program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/cli/cli_runner.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using wirekit::testing::ReadFile;
+using Result = wirekit::testing::CliResult;
+using wirekit::testing::RunCli;
+using wirekit::testing::TempFile;
 
 const std::string kFixtures = WIREKIT_RSA_FIXTURES;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-std::filesystem::path TempFile(const std::string& name, const std::string& content) {
-  const auto path = std::filesystem::temp_directory_path() / ("wirekit_rsa_cli_" + name + "_" + std::to_string(::getpid()));
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
-}
-
-// Runs `wirekit-cli ARGS`; standard error is captured apart.
-Result RunCli(const std::string& args) {
-  const auto err_path = TempFile("err", "");
-  const std::string command = std::string("'") + WIREKIT_CLI_PATH + "' " + args + " 2>'" + err_path.string() + "'";
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-  const int raw_status = ::pclose(pipe);
-  result.status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
-  result.err = ReadFile(err_path);
-  std::filesystem::remove(err_path);
-  return result;
-}
 
 std::string Key(const char* file) { return " --key '" + kFixtures + "/" + file + "'"; }
 

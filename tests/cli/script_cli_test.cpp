@@ -1,38 +1,15 @@
 // extract-hex and json-list of wirekit-cli, run as a separate program.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/cli/cli_runner.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-// Runs `wirekit-cli ARGS` with `input` as the content of the --input file;
-// standard error is dropped.
-Result RunCli(const std::string& args, const std::string& input) {
-  const auto in_path = std::filesystem::temp_directory_path() / ("wirekit_script_cli_in_" + std::to_string(::getpid()));
-  std::ofstream(in_path, std::ios::binary) << input;
-  const std::string command =
-      std::string("'") + WIREKIT_CLI_PATH + "' " + args + " --input '" + in_path.string() + "' 2>/dev/null";
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe != nullptr) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-    const int raw_status = ::pclose(pipe);
-    result.status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
-  }
-  std::filesystem::remove(in_path);
-  return result;
-}
+using Result = wirekit::testing::CliResult;
+using wirekit::testing::RunCli;
 
 TEST(ScriptCli, PrintsWhatTheButtonWrote) {
   const struct {
