@@ -15,9 +15,9 @@ peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum residen
 
 printf '| message | bytes | wirekit mean | protoc mean | time ratio | wirekit peak | protoc peak | wirekit peak / input |\n'
 printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
-for spec in 100:100B 1000000:1MB 10000000:10MB 50000000:50MB; do
-  size=${spec%%:*}
-  name=${spec#*:}
+for entry in 100:100B 1000000:1MB 10000000:10MB 50000000:50MB; do
+  size=${entry%%:*}
+  name=${entry#*:}
   file=$work/message_$name.bin
   [ -f "$file" ] || python3 "$here/gen_protobuf.py" "$size" "$file"
   bytes=$(stat -c %s "$file")
