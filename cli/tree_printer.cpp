@@ -232,18 +232,26 @@ char* TreePrinter::Escaped(char* p, std::string_view text, bool json) {
   return p;
 }
 
-void TreePrinter::Add(const PrintedItem& item) {
-  const bool json = format_ == Format::kJson;
-  const std::size_t indent = json ? 0 : 2 * static_cast<std::size_t>(item.depth);
-  char* p = Room(indent + 8 + kMaxBytesPerByte * (item.text.size() + item.path.size()) + kObjectFrameBytes);
-  if (!json) {
-    // Spaces eight at a time; the room asked for covers the overshoot.
-    for (std::size_t k = 0; k < indent; k += 8) std::memcpy(p + k, "        ", 8);
-    p = Escaped(p + indent, item.text, false);
-    Commit(LineEnd(p));
-    ++items_;
-    return;
+void TreePrinter::AddLine(int depth, std::string_view text) {
+  if (format_ == Format::kJson) {
+    PrintedItem item;
+    item.index = static_cast<int>(items_);
+    item.depth = depth;
+    item.text = text;
+    return Add(item);
   }
+  const std::size_t indent = 2 * static_cast<std::size_t>(depth);
+  char* p = Room(indent + 8 + kMaxBytesPerByte * text.size() + kObjectFrameBytes);
+  // Spaces eight at a time; the room asked for covers the overshoot.
+  for (std::size_t k = 0; k < indent; k += 8) std::memcpy(p + k, "        ", 8);
+  p = Escaped(p + indent, text, false);
+  Commit(LineEnd(p));
+  ++items_;
+}
+
+void TreePrinter::Add(const PrintedItem& item) {
+  if (format_ == Format::kLines) return AddLine(item.depth, item.text);
+  char* p = Room(kMaxBytesPerByte * (item.text.size() + item.path.size()) + kObjectFrameBytes);
   p = items_ == 0 ? Put(p, "[") : Put(p, ",");
   p = LineEnd(p);
   p = Put(p, "{\"index\":");

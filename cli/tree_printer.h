@@ -57,6 +57,10 @@ class TreePrinter {
 
   // Prints one item. REQUIRES: items come in index order, before Finish.
   void Add(const PrintedItem& item);
+  // The same for the lines format, which needs only the depth and the text:
+  // a caller adding millions of items passes them in registers, not through
+  // a record in memory.
+  void AddLine(int depth, std::string_view text);
 
   // Closes the JSON array (when there were items) and hands everything still
   // buffered to the sink. Further calls do nothing.

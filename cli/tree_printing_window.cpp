@@ -23,27 +23,23 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   if (static_cast<std::size_t>(index) / 64 >= has_children_.size()) has_children_.push_back(0);
   if (parent != -1) has_children_[static_cast<std::size_t>(parent) / 64] |= std::uint64_t{1} << (parent % 64);
 
-  PrintedItem item;
-  item.index = index;
-  item.parent = parent;
-  item.depth = static_cast<int>(path_.size());
-  item.text = text;
-  item.value = value;
-  item.bold = bold;
-  item.check = check;
+  const int depth = static_cast<int>(path_.size());
   PathItem entry{index, parent, value, 0, 0};
-  if (with_paths_) {  // field paths are printed in JSON only
+  if (with_paths_) {  // JSON: every field of the item, value lines with their field path
     const PathItem* above = path_.empty() ? nullptr : &path_.back();
     paths_.resize(above ? above->path_end : 0);
     entry.headers = above ? above->headers : 0;
+    PrintedItem item{index, parent, depth, text, value, bold, check, {}};
     if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
+    printer_.Add(item);
     if (value == kItemHeader) {
       if (entry.headers++ > 0) paths_.push_back('.');
       AppendHeaderTag(text, paths_);
     }
     entry.path_end = static_cast<std::uint32_t>(paths_.size());
+  } else {
+    printer_.AddLine(depth, text);
   }
-  printer_.Add(item);
   path_.push_back(entry);
   return index;
 }
