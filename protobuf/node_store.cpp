@@ -13,7 +13,11 @@ bool NodeStore::WasPushed(std::int32_t end) const {
 void NodeStore::MarkPushed(std::int32_t end) {
   if (end < 0) return pushed_negative_.Set(end, 1);
   const auto word = static_cast<std::size_t>(end) / 64;
-  if (word >= pushed_bits_.size()) pushed_bits_.resize(std::max(word + 1, pushed_bits_.size() * 2), 0);
+  if (word >= pushed_bits_.size()) {
+    std::size_t grown = std::max(word + 1, pushed_bits_.size() * 2);
+    if (word < pushed_bits_.capacity()) grown = std::min(grown, pushed_bits_.capacity());  // stay in the room reserved
+    pushed_bits_.resize(grown, 0);
+  }
   pushed_bits_[word] |= std::uint64_t{1} << (end % 64);
 }
 

@@ -50,9 +50,14 @@ class NodeStore {
 
   // Opens the store for a parse: an empty ends list and two empty tables.
   void Init();
-  // Makes room for `ends` pushed ends without regrowing the ends list (a
-  // list that doubles copies itself and faults in fresh pages each time).
-  void Reserve(std::size_t ends) { ends_.reserve(ends); }
+  // Makes room for the ends of a parse of `input_size` bytes without
+  // regrowing (a table that doubles copies itself and faults in fresh pages
+  // each time): a message takes at least two bytes (tag and length), and its
+  // end lies within the input. Call after Init.
+  void Reserve(std::size_t input_size) {
+    ends_.reserve(input_size / 2);
+    pushed_bits_.reserve(input_size / 64 + 1);
+  }
   // Closes both tables and releases the ends list.
   void Clear();
 

@@ -34,7 +34,7 @@ NodeId ProtobufDecoder::Parse(std::span<const std::uint8_t> input) {
   // address space, not memory.
   nodes_.reserve(input.size() / 2 + 1);
   lists_.Reserve(input.size() + 1);
-  store_.Reserve(input.size() / 2);  // every message opened is a node too
+  store_.Reserve(input.size());
   occurrences_.Reset();
 
   DecodedNode root;
