@@ -13,15 +13,6 @@ NodeList NodeListPool::NewList() {
   return header;
 }
 
-std::int32_t NodeListPool::ListCount(NodeList list) const {
-  return IsList(list) ? elements_[list].count : 0;
-}
-
-std::int32_t NodeListPool::NextElement(std::int32_t element, std::int32_t& next) const {
-  next = elements_[element].next;
-  return elements_[next].value;
-}
-
 std::int32_t NodeListPool::ElementAt(NodeList list, std::int32_t i) const {
   if (ListCount(list) == 0) return 0;
   const std::int32_t count = elements_[list].count;

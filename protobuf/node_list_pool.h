@@ -43,12 +43,15 @@ class NodeListPool {
   }
 
   // The number of elements; 0 for kNoList.
-  std::int32_t ListCount(NodeList list) const;
+  std::int32_t ListCount(NodeList list) const { return IsList(list) ? elements_[list].count : 0; }
 
   // The value of the element after `element`, whose handle goes to `next`.
   // Starting from the list itself (its header) this yields the first element,
   // so ListCount repetitions visit the list in append order.
-  std::int32_t NextElement(std::int32_t element, std::int32_t& next) const;
+  std::int32_t NextElement(std::int32_t element, std::int32_t& next) const {
+    next = elements_[element].next;
+    return elements_[next].value;
+  }
 
   // The value of the i-th element counted from 1; an i beyond the count gives
   // the last element's value, i < 1 the first's, and an empty list 0. Walks

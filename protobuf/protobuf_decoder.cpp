@@ -168,18 +168,6 @@ std::int32_t ProtobufDecoder::Offset(const std::uint8_t* address) const {
   return static_cast<std::int32_t>(address - stream_.DataAddress());
 }
 
-std::span<const std::uint8_t> ProtobufDecoder::Payload(NodeId id) const {
-  const NodeValue& value = nodes_[id].value;
-  if (value.payload_offset == kNoPayload || value.payload_length <= 0) return {};
-  return {stream_.DataAddress() + value.payload_offset, static_cast<std::size_t>(value.payload_length)};
-}
-
-std::span<const std::uint8_t> ProtobufDecoder::Tag(NodeId id) const {
-  const NodeValue& value = nodes_[id].value;
-  if (value.tag_length == 0) return {};
-  return {stream_.DataAddress() + value.tag_offset, value.tag_length};
-}
-
 void ProtobufDecoder::AppendNameSegment(NodeId id, Text& out) const {
   AppendHex(out, Tag(id));
   if (nodes_[id].occurrence > 1) {

@@ -100,8 +100,16 @@ class ProtobufDecoder {
 
   std::string_view Label(NodeId id) const { return NodeLabel(nodes_[id].value.kind); }
   // The payload bytes (empty for the root) and the raw tag bytes of a node.
-  std::span<const std::uint8_t> Payload(NodeId id) const;
-  std::span<const std::uint8_t> Tag(NodeId id) const;
+  std::span<const std::uint8_t> Payload(NodeId id) const {
+    const NodeValue& value = nodes_[id].value;
+    if (value.payload_offset == kNoPayload || value.payload_length <= 0) return {};
+    return {stream_.DataAddress() + value.payload_offset, static_cast<std::size_t>(value.payload_length)};
+  }
+  std::span<const std::uint8_t> Tag(NodeId id) const {
+    const NodeValue& value = nodes_[id].value;
+    if (value.tag_length == 0) return {};
+    return {stream_.DataAddress() + value.tag_offset, value.tag_length};
+  }
 
   // The node's unique dotted name ("root", "root.0A-2.08").
   Text UniqueName(NodeId id) const;
