@@ -13,7 +13,7 @@
 //
 // Item texts are GBK. They are written as UTF-8 with LF line ends, or, when
 // raw, as the GBK bytes with CR LF line ends. Output is collected in a buffer
-// and handed to the sink in pieces of about a megabyte, so printing millions
+// and handed to the sink in pieces of a quarter megabyte, so printing millions
 // of items costs a few hundred writes and no conversion call per line
 // (double-byte characters are converted once each and remembered).
 //
@@ -83,7 +83,7 @@ class TreePrinter {
   char* Escaped(char* p, std::string_view text, bool json);
   char* NonAscii(char* p, std::string_view piece);
 
-  static constexpr std::size_t kFlushBytes = 1 << 20;
+  static constexpr std::size_t kFlushBytes = 1 << 18;
 
   Format format_;
   bool raw_;

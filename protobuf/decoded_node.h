@@ -64,10 +64,16 @@ struct DecodedNode {
   NodeId parent = kNoNode;
   NodeList children = kNoList;
   NodeValue value;
-  std::int32_t start = 0;
   // Which field of its parent with the same tag bytes this is, from 1; the
   // name carries "-occurrence" from the second on. 0 for the root.
   std::int32_t occurrence = 0;
+
+  // Stream offset of the first payload byte for the root and length-delimited
+  // fields, 0 for varints. Not stored: it is the payload offset (the root's is
+  // 0), which keeps a node at 28 bytes.
+  std::int32_t start() const {
+    return value.kind == NodeKind::kVarint || value.payload_offset == kNoPayload ? 0 : value.payload_offset;
+  }
 };
 
 }  // namespace wirekit

@@ -9,13 +9,13 @@ void NodeListPool::Release(std::int32_t element) {
 
 NodeList NodeListPool::NewList() {
   const std::int32_t header = Take();
-  elements_[header] = Element{header, header, 0, 0};
+  elements_[header] = Element{header, header, 0};
   return header;
 }
 
 std::int32_t NodeListPool::ElementAt(NodeList list, std::int32_t i) const {
   if (ListCount(list) == 0) return 0;
-  const std::int32_t count = elements_[list].count;
+  const std::int32_t count = elements_[list].value;
   if (i >= count) return elements_[elements_[list].previous].value;
   std::int32_t element = elements_[list].next;
   for (std::int32_t k = 1; k < i; ++k) element = elements_[element].next;
@@ -30,7 +30,7 @@ std::int32_t NodeListPool::PopLast(NodeList list) {
   const std::int32_t before = elements_[last].previous;
   elements_[before].next = list;
   header.previous = before;
-  --header.count;
+  --header.value;
   Release(last);
   return value;
 }

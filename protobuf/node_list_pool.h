@@ -1,11 +1,11 @@
 // NodeListPool: the doubly linked lists of the protobuf decoder, kept in one
 // flat vector.
 //
-// The decoder holds the children of every message, and the node store the end
-// offsets it was given, in small circular doubly linked lists of 32-bit values
-// (node ids or offsets). Each list has a header element whose `next` is the
-// first element and whose `previous` is the last; an empty list's header
-// points to itself both ways, and the header also keeps the element count.
+// The decoder holds the children of every message in small circular doubly
+// linked lists of 32-bit values (node ids). Each list has a header element
+// whose `next` is the first element and whose `previous` is the last; an
+// empty list's header points to itself both ways, and the header keeps the
+// element count where the others keep their value (12 bytes an element).
 // All elements of all lists of one pool live in one vector and link by index,
 // so a tree of a million nodes costs a handful of allocations, and releasing a
 // list recycles its elements for the next list instead of freeing them.
@@ -36,18 +36,19 @@ class NodeListPool {
     const std::int32_t element = Take();
     Element& header = elements_[list];
     const std::int32_t last = header.previous;
-    elements_[element] = Element{last, list, value, 0};
+    elements_[element] = Element{last, list, value};
     elements_[last].next = element;
     header.previous = element;
-    ++header.count;
+    ++header.value;
   }
 
   // The number of elements; 0 for kNoList.
-  std::int32_t ListCount(NodeList list) const { return IsList(list) ? elements_[list].count : 0; }
+  std::int32_t ListCount(NodeList list) const { return IsList(list) ? elements_[list].value : 0; }
 
   // The value of the element after `element`, whose handle goes to `next`.
   // Starting from the list itself (its header) this yields the first element,
-  // so ListCount repetitions visit the list in append order.
+  // so ListCount repetitions visit the list in append order (one more would
+  // yield the header's count).
   std::int32_t NextElement(std::int32_t element, std::int32_t& next) const {
     next = elements_[element].next;
     return elements_[next].value;
@@ -78,8 +79,7 @@ class NodeListPool {
   struct Element {
     std::int32_t previous;
     std::int32_t next;
-    std::int32_t value;
-    std::int32_t count;  // used in headers only
+    std::int32_t value;  // in a header: the element count
   };
   static constexpr std::int32_t kNoElement = -1;
 

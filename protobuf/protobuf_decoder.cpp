@@ -40,7 +40,6 @@ NodeId ProtobufDecoder::Parse(std::span<const std::uint8_t> input) {
   DecodedNode root;
   root.value.payload_length = static_cast<std::int32_t>(input.size());
   root.value.kind = NodeKind::kObject;
-  root.start = stream_.GetPosition();
   root.children = lists_.NewList();
   nodes_.push_back(root);
   current_ = kRootNode;
@@ -78,7 +77,7 @@ void ProtobufDecoder::DecodeField() {
     std::int32_t varint_count = 0;
     stream_.SkipVarint(varint_start, varint_count);
     if (stream_.GetPosition() > End(current_)) return TurnIntoBytes();
-    AddField(NodeKind::kVarint, tag, Offset(varint_start), varint_count, 0);
+    AddField(NodeKind::kVarint, tag, Offset(varint_start), varint_count);
     return ResumeAtEnd();
   }
 
@@ -93,16 +92,16 @@ void ProtobufDecoder::DecodeField() {
     const std::int32_t start = stream_.GetPosition();
     const auto payload_length = static_cast<std::int32_t>(length);
     if (payload_length == 0) {
-      AddField(NodeKind::kByteArray, tag, start, 0, start);
+      AddField(NodeKind::kByteArray, tag, start, 0);
       return ResumeAtEnd();
     }
     if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) {
       // Too deep to open: kept as bytes, decoding goes on after it.
-      AddField(NodeKind::kByteArray, tag, start, payload_length, start);
+      AddField(NodeKind::kByteArray, tag, start, payload_length);
       stream_.SetPosition(start + payload_length);
       return ResumeAtEnd();
     }
-    const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length, start);
+    const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length);
     nodes_[message].children = lists_.NewList();
     store_.PushEnd(current_, start + payload_length);
     current_ = message;
@@ -115,7 +114,7 @@ void ProtobufDecoder::DecodeField() {
 }
 
 NodeId ProtobufDecoder::AddField(NodeKind kind, std::span<const std::uint8_t> tag, std::int32_t payload_offset,
-                                 std::int32_t payload_length, std::int32_t start) {
+                                 std::int32_t payload_length) {
   const auto id = static_cast<NodeId>(nodes_.size());
   DecodedNode node;
   node.parent = current_;
@@ -124,7 +123,6 @@ NodeId ProtobufDecoder::AddField(NodeKind kind, std::span<const std::uint8_t> ta
   node.value.tag_offset = Offset(tag.data());
   node.value.tag_length = static_cast<std::uint8_t>(tag.size());
   node.value.kind = kind;
-  node.start = start;
   node.occurrence = occurrences_.Count(tag);
   nodes_.push_back(node);
   lists_.Append(nodes_[current_].children, id);
@@ -161,7 +159,7 @@ void ProtobufDecoder::TurnIntoBytes() {
 }
 
 std::int32_t ProtobufDecoder::End(NodeId id) const {
-  return nodes_[id].start + nodes_[id].value.payload_length;
+  return nodes_[id].start() + nodes_[id].value.payload_length;
 }
 
 std::int32_t ProtobufDecoder::Offset(const std::uint8_t* address) const {

@@ -140,7 +140,7 @@ class ProtobufDecoder {
   void TurnIntoBytes();
   // Creates a field node inside current_ and names it.
   NodeId AddField(NodeKind kind, std::span<const std::uint8_t> tag, std::int32_t payload_offset,
-                  std::int32_t payload_length, std::int32_t start);
+                  std::int32_t payload_length);
   // After a field that ends at the position: resume where the store says.
   void ResumeAtEnd();
   // Makes `node` current_, closing the open messages nested below it.

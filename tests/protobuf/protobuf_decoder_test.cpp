@@ -93,12 +93,12 @@ TEST(ProtobufDecoder, NodeRecordsLocateTheirPayloads) {
   ProtobufDecoder decoder;
   ASSERT_EQ(decoder.Parse(Hex("0A 03 08 96 01")), kRootNode);
   const DecodedNode& message = decoder.Node(1);
-  EXPECT_EQ(message.start, 2);
+  EXPECT_EQ(message.start(), 2);
   EXPECT_EQ(message.value.payload_length, 3);
   EXPECT_EQ(message.parent, kRootNode);
   EXPECT_EQ(FieldNumber(decoder.Tag(1)), 1);
   const DecodedNode& varint = decoder.Node(2);
-  EXPECT_EQ(varint.start, 0);
+  EXPECT_EQ(varint.start(), 0);
   EXPECT_EQ(varint.value.kind, NodeKind::kVarint);
   EXPECT_EQ(varint.children, kNoList);
   EXPECT_EQ(decoder.Node(kRootNode).value.payload_length, 5);
