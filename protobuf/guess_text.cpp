@@ -47,21 +47,29 @@ bool IsAscii(std::span<const std::uint8_t> bytes) {
   return (any & kTops) == 0;
 }
 
-void AppendEscape(Text& out, std::uint32_t unit) {
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kUpperHexDigits[(unit >> shift) & 0xF]);
+// Writers into room made beforehand; each answers the end of what it wrote.
+char* PutEscape(char* p, std::uint32_t unit) {
+  *p++ = '\\';
+  *p++ = 'u';
+  for (int shift = 12; shift >= 0; shift -= 4) *p++ = kUpperHexDigits[(unit >> shift) & 0xF];
+  return p;
 }
 
-void AppendUnit(Text& out, std::uint32_t unit) {
+char* PutUnit(char* p, std::uint32_t unit) {
   if (unit < 0x80) {  // GB2312 keeps ASCII as it is
-    out.push_back(static_cast<char>(unit));
-    return;
+    *p = static_cast<char>(unit);
+    return p + 1;
   }
   const std::uint32_t gb = Gb2312Of(unit);
-  if (gb == kNoGb2312) return AppendEscape(out, unit);
-  if ((gb >> 16) == 2) out.push_back(static_cast<char>((gb >> 8) & 0xFF));
-  out.push_back(static_cast<char>(gb & 0xFF));
+  if (gb == kNoGb2312) return PutEscape(p, unit);
+  if ((gb >> 16) == 2) *p++ = static_cast<char>((gb >> 8) & 0xFF);
+  *p = static_cast<char>(gb & 0xFF);
+  return p + 1;
 }
+
+// Output bytes per input byte at most: a two-byte sequence may become one
+// six-character escape, a four-byte one two of them.
+constexpr std::size_t kMaxOutPerByte = 3;
 
 }  // namespace
 
@@ -73,36 +81,77 @@ bool AppendGuessedText(Text& out, std::span<const std::uint8_t> bytes) {
     out.append(text);
     return !text.empty();
   }
-  if (!IsValidUtf8(view)) return false;
+  // One pass: each sequence is checked as IsValidUtf8 checks it and
+  // converted at once; an invalid one takes back what was written.
   const std::size_t at = out.size();
+  const std::size_t n = bytes.size();
+  const std::uint8_t* s = bytes.data();
+  out.resize(at + kMaxOutPerByte * n);
+  char* const begin = out.data() + at;
+  char* p = begin;
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::uint8_t lead = bytes[i];
+  bool valid = true;
+  while (i < n) {
+    const std::uint8_t lead = s[i];
     std::uint32_t code;
+    std::size_t length;
     if (lead < 0x80) {
       code = lead;
-      i += 1;
-    } else if (lead < 0xE0) {
-      code = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
-      i += 2;
-    } else if (lead < 0xF0) {
-      code = ((lead & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
-      i += 3;
+      length = 1;
     } else {
-      code = ((lead & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) | ((bytes[i + 2] & 0x3Fu) << 6) |
-             (bytes[i + 3] & 0x3Fu);
-      i += 4;
+      std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
+      if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // no overlong forms
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+      } else {
+        valid = false;
+        break;
+      }
+      if (i + length > n || s[i + 1] < low || s[i + 1] > high) {
+        valid = false;
+        break;
+      }
+      bool continued = true;
+      for (std::size_t k = 2; k < length; ++k) continued = continued && (s[i + k] & 0xC0) == 0x80;
+      if (!continued) {
+        valid = false;
+        break;
+      }
+      if (length == 2) {
+        code = ((lead & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+      } else if (length == 3) {
+        code = ((lead & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+      } else {
+        code = ((lead & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
+      }
     }
-    if (code == 0) break;
+    i += length;
+    if (code == 0) {
+      // The text ends here, but the bytes after it must still be UTF-8.
+      valid = IsValidUtf8(view.substr(i));
+      break;
+    }
     if (code >= 0x10000) {
       const std::uint32_t offset = code - 0x10000;
-      AppendEscape(out, 0xD800 + (offset >> 10));
-      AppendEscape(out, 0xDC00 + (offset & 0x3FF));
+      p = PutEscape(p, 0xD800 + (offset >> 10));
+      p = PutEscape(p, 0xDC00 + (offset & 0x3FF));
     } else {
-      AppendUnit(out, code);
+      p = PutUnit(p, code);
     }
   }
-  return out.size() != at;
+  if (!valid) {
+    out.resize(at);
+    return false;
+  }
+  out.resize(at + static_cast<std::size_t>(p - begin));
+  return p != begin;
 }
 
 Text GuessText(std::span<const std::uint8_t> bytes) {

@@ -16,7 +16,8 @@ void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message) {
   window.TreeClear();
   {
     ProtobufDecoder decoder;
-    if (decoder.Parse(message) != kNoNode) {
+    // `message` outlives the decoder: no copy of it is needed.
+    if (decoder.ParseInPlace(message) != kNoNode) {
       ShowInTree(decoder, window);
       const int count = window.TreeItemCount();
       for (int i = 0; i < count; ++i) {

@@ -27,18 +27,30 @@ std::int64_t FieldNumber(std::span<const std::uint8_t> tag) {
 NodeId ProtobufDecoder::Parse(std::span<const std::uint8_t> input) {
   Dispose();
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
-  store_.Init();
   stream_.LoadBytes(input);
+  return ParseStream(input.size());
+}
+
+NodeId ProtobufDecoder::ParseInPlace(std::span<const std::uint8_t> input) {
+  Dispose();
+  if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
+  // The stream only reads what it is attached to.
+  stream_.AttachMemory(const_cast<std::uint8_t*>(input.data()), static_cast<std::int32_t>(input.size()));
+  return ParseStream(input.size());
+}
+
+NodeId ProtobufDecoder::ParseStream(std::size_t size) {
+  store_.Init();
   // Every field takes at least two input bytes (tag and value, or tag and
   // length): reserving for that avoids regrowing; untouched capacity costs
   // address space, not memory.
-  nodes_.reserve(input.size() / 2 + 1);
-  lists_.Reserve(input.size() + 1);
-  store_.Reserve(input.size());
+  nodes_.reserve(size / 2 + 1);
+  lists_.Reserve(size + 1);
+  store_.Reserve(size);
   occurrences_.Reset();
 
   DecodedNode root;
-  root.value.payload_length = static_cast<std::int32_t>(input.size());
+  root.value.payload_length = static_cast<std::int32_t>(size);
   root.value.kind = NodeKind::kObject;
   root.children = lists_.NewList();
   nodes_.push_back(root);

@@ -35,7 +35,8 @@
 // count. Names are not stored: UniqueName builds one from the node's parent
 // chain, and walks build paths segment by segment (AppendNameSegment).
 //
-// Storage: the input is copied once into the decoder's stream; nodes refer to
+// Storage: the input is copied once into the decoder's stream (ParseInPlace
+// reads it where it lies); nodes refer to
 // payloads and tags by offset; nodes live in one vector, children lists in one
 // pool; nothing is allocated per node.
 //
@@ -83,6 +84,10 @@ class ProtobufDecoder {
   // message, kNoNode when it is not. An empty input is a message with no
   // fields.
   NodeId Parse(std::span<const std::uint8_t> input);
+  // As Parse, but reads `input` where it lies instead of copying it (a
+  // message of many megabytes then costs no second copy to fault in). The
+  // caller keeps `input` alive and unchanged while the tree is in use.
+  NodeId ParseInPlace(std::span<const std::uint8_t> input);
 
   // Releases the tree of the last parse; root() is kNoNode afterwards.
   void Dispose();
@@ -134,6 +139,8 @@ class ProtobufDecoder {
   std::int32_t OccurrenceAt(std::string_view path) const;
 
  private:
+  // Decodes what the stream holds (Parse and ParseInPlace).
+  NodeId ParseStream(std::size_t size);
   // One field at the stream's position inside current_.
   void DecodeField();
   // current_ turned out not to be a message.

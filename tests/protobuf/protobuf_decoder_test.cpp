@@ -132,6 +132,12 @@ TEST(ProtobufDecoder, EveryPrefixOfAValidMessageDecodesSafely) {
   for (std::size_t n = 0; n <= message.size(); ++n) {
     ProtobufDecoder decoder;
     const NodeId root = decoder.Parse(std::span(message).first(n));
+    // Read where it lies, from a buffer that ends with the prefix: the same
+    // tree, and no read past the end.
+    const Bytes prefix(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(n));
+    ProtobufDecoder in_place;
+    EXPECT_EQ(in_place.ParseInPlace(prefix), root) << n;
+    EXPECT_EQ(Dump(in_place), Dump(decoder)) << n;
     if (root == kNoNode) continue;
     // Every node lies inside its parent and agrees with its kind.
     for (NodeId id = 1; id < decoder.NodeCount(); ++id) {

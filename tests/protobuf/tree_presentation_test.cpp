@@ -123,8 +123,15 @@ TEST(GuessText, ShowsValidUtf8AsGb2312OrEscapes) {
       {"ED A0 80", ""},                               // an encoded surrogate is not UTF-8
       {"C0 80", ""},                                  // overlong
       {"41 0A 7D", "A\n}"},
+      {"E4 BD A0 00 41", "\xC4\xE3"},               // stops at the zero character
+      {"E4 BD A0 00 FF", ""},                         // bytes after the zero are not UTF-8
+      {"E4 BD A0 E5 A5", ""},                         // cut short
   };
   for (const auto& c : cases) EXPECT_EQ(GuessText(Hex(c.hex)), c.text) << c.hex;
+  // Bytes that are not UTF-8 add nothing, even after text that was.
+  Text out = "x";
+  EXPECT_FALSE(AppendGuessedText(out, Hex("E4 BD A0 FF")));
+  EXPECT_EQ(out, "x");
 }
 
 TEST_F(ProtobufPage, ShowPathNamesTheTagsAboveAValueLine) {
