@@ -105,25 +105,23 @@ int EmitNodeCode(const ProtobufDecoder& decoder, NodeId node, Text& code) {
   if (node == kNoNode) return 1;
   if (node == kRootNode && decoder.Node(node).value.kind == NodeKind::kByteArray) return 0;
   CodeWriter writer(decoder, code);
-  const NodeListPool& lists = decoder.Lists();
 
-  // The path of `node` itself, then one frame per message being listed: the
-  // element last visited, how many children are left, and how long the path
-  // of that message is (its children append their segment to it).
+  // The path of `node` itself, then one frame per message being listed: its
+  // field to list next (kNoNode when done), and how long the path of that
+  // message is (its fields append their segment to it).
   Text path;
   if (node != kRootNode) {
     path = decoder.UniqueName(node).substr(std::string_view("root.").size());
   }
   struct Frame {
-    std::int32_t element;
-    std::int32_t left;
+    NodeId next;
     std::size_t path_length;
   };
   std::vector<Frame> stack;
   auto enter = [&](NodeId id) {
     const DecodedNode& n = decoder.Node(id);
     if (n.value.kind == NodeKind::kObject) {
-      if (lists.ListCount(n.children) > 0) stack.push_back(Frame{n.children, lists.ListCount(n.children), path.size()});
+      if (n.first_child != kNoNode) stack.push_back(Frame{n.first_child, path.size()});
       return;
     }
     writer.Leaf(id, path);
@@ -131,12 +129,12 @@ int EmitNodeCode(const ProtobufDecoder& decoder, NodeId node, Text& code) {
   enter(node);
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.left == 0) {
+    if (top.next == kNoNode) {
       stack.pop_back();
       continue;
     }
-    --top.left;
-    const NodeId child = lists.NextElement(top.element, top.element);
+    const NodeId child = top.next;
+    top.next = decoder.Node(child).next_sibling;
     path.resize(top.path_length);
     if (!path.empty()) path.push_back('.');
     decoder.AppendNameSegment(child, path);

@@ -7,21 +7,23 @@
 // buffer, given as offsets, and are readable through the decoder for as long
 // as it lives.
 //
-//   kind         payload                           start            children
-//   root         none (offset -1); whole input     0                a list
-//   message      first content byte; its length    that offset      a list
+//   kind         payload                           start            fields inside
+//   root         none (offset -1); whole input     0                from first_child
+//   message      first content byte; its length    that offset      from first_child
 //   empty field  after the length; length 0        that offset      none
 //   varint       first varint byte; 1..10 bytes    0                none
 //   byte array   as it was as a message            as it was        none
 //
-// Invariants: a node with a children list is an object; a varint or byte
-// array has none; every payload but the root's lies inside its parent's.
+// A message's fields are chained in input order: its first_child, then each
+// one's next_sibling, up to kNoNode.
+//
+// Invariants: only an object has a first child (a message has at least one
+// field); every payload but the root's lies inside its parent's.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "protobuf/node_list_pool.h"
 
 namespace wirekit {
 
@@ -62,7 +64,11 @@ struct NodeValue {
 
 struct DecodedNode {
   NodeId parent = kNoNode;
-  NodeList children = kNoList;
+  // The first field inside, and the next field of the same parent; kNoNode
+  // where there is none. The fields of a message that turned into a byte
+  // array are no longer chained from it.
+  NodeId first_child = kNoNode;
+  NodeId next_sibling = kNoNode;
   NodeValue value;
   // Which field of its parent with the same tag bytes this is, from 1; the
   // name carries "-occurrence" from the second on. 0 for the root.
@@ -70,7 +76,7 @@ struct DecodedNode {
 
   // Stream offset of the first payload byte for the root and length-delimited
   // fields, 0 for varints. Not stored: it is the payload offset (the root's is
-  // 0), which keeps a node at 28 bytes.
+  // 0), which keeps a node at 32 bytes.
   std::int32_t start() const {
     return value.kind == NodeKind::kVarint || value.payload_offset == kNoPayload ? 0 : value.payload_offset;
   }

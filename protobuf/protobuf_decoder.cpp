@@ -45,23 +45,23 @@ NodeId ProtobufDecoder::ParseStream(std::size_t size) {
   // length): reserving for that avoids regrowing; untouched capacity costs
   // address space, not memory.
   nodes_.reserve(size / 2 + 1);
-  lists_.Reserve(size + 1);
   store_.Reserve(size);
   occurrences_.Reset();
 
   DecodedNode root;
   root.value.payload_length = static_cast<std::int32_t>(size);
   root.value.kind = NodeKind::kObject;
-  root.children = lists_.NewList();
   nodes_.push_back(root);
   current_ = kRootNode;
   open_.assign(1, kRootNode);
+  last_child_.assign(1, kNoNode);
   occurrences_.OpenLevel();
 
   while (current_ != kNoNode && stream_.Remaining() > 0) DecodeField();
 
   store_.Clear();
   open_.clear();
+  last_child_.clear();
   occurrences_.Reset();
   root_ = nodes_[kRootNode].value.kind == NodeKind::kByteArray ? kNoNode : kRootNode;
   return root_;
@@ -69,8 +69,8 @@ NodeId ProtobufDecoder::ParseStream(std::size_t size) {
 
 void ProtobufDecoder::Dispose() {
   std::vector<DecodedNode>().swap(nodes_);
-  lists_.Clear();
   open_.clear();
+  last_child_.clear();
   current_ = kNoNode;
   root_ = kNoNode;
 }
@@ -114,10 +114,10 @@ void ProtobufDecoder::DecodeField() {
       return ResumeAtEnd();
     }
     const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length);
-    nodes_[message].children = lists_.NewList();
     store_.PushEnd(current_, start + payload_length);
     current_ = message;
     open_.push_back(message);
+    last_child_.push_back(kNoNode);
     occurrences_.OpenLevel();
     return;
   }
@@ -137,7 +137,20 @@ NodeId ProtobufDecoder::AddField(NodeKind kind, std::span<const std::uint8_t> ta
   node.value.kind = kind;
   node.occurrence = occurrences_.Count(tag);
   nodes_.push_back(node);
-  lists_.Append(nodes_[current_].children, id);
+  // current_ is the innermost open message: chain the field after its last.
+  const bool innermost = !open_.empty() && open_.back() == current_;
+  NodeId last = kNoNode;
+  if (innermost) {
+    last = last_child_.back();
+  } else {  // not expected; the chain stays whole anyway
+    for (NodeId n = nodes_[current_].first_child; n != kNoNode; n = nodes_[n].next_sibling) last = n;
+  }
+  if (last == kNoNode) {
+    nodes_[current_].first_child = id;
+  } else {
+    nodes_[last].next_sibling = id;
+  }
+  if (innermost) last_child_.back() = id;
   return id;
 }
 
@@ -149,6 +162,7 @@ void ProtobufDecoder::ResumeAtEnd() {
 void ProtobufDecoder::ResumeIn(NodeId node) {
   while (!open_.empty() && open_.back() != node) {
     open_.pop_back();
+    last_child_.pop_back();
     occurrences_.CloseLevel();
   }
   current_ = node;
@@ -156,10 +170,7 @@ void ProtobufDecoder::ResumeIn(NodeId node) {
 
 void ProtobufDecoder::TurnIntoBytes() {
   DecodedNode& message = nodes_[current_];
-  if (message.children != kNoList) {
-    lists_.FreeList(message.children);
-    message.children = kNoList;
-  }
+  message.first_child = kNoNode;  // its fields are no longer part of the tree
   message.value.kind = NodeKind::kByteArray;
   const std::int32_t end = End(current_);
   stream_.SetPosition(end);

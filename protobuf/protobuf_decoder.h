@@ -37,8 +37,8 @@
 //
 // Storage: the input is copied once into the decoder's stream (ParseInPlace
 // reads it where it lies); nodes refer to
-// payloads and tags by offset; nodes live in one vector, children lists in one
-// pool; nothing is allocated per node.
+// payloads and tags by offset and to each other by index (parent, first child,
+// next sibling); nodes live in one vector; nothing is allocated per node.
 //
 // Each decoder serves one parse at a time; Parse releases the previous tree.
 // The tree, and the payload views into it, stay valid until the next Parse,
@@ -53,7 +53,6 @@
 #include "platform/text.h"
 #include "protobuf/byte_stream.h"
 #include "protobuf/decoded_node.h"
-#include "protobuf/node_list_pool.h"
 #include "protobuf/node_store.h"
 #include "protobuf/occurrence_counter.h"
 
@@ -97,11 +96,10 @@ class ProtobufDecoder {
 
   // Every node created by the last parse, root first, in creation order,
   // including the fields of messages that later turned into byte arrays
-  // (those are no longer in any children list).
+  // (those are no longer chained from it).
   std::int32_t NodeCount() const { return static_cast<std::int32_t>(nodes_.size()); }
   // REQUIRES: 0 <= id < NodeCount().
   const DecodedNode& Node(NodeId id) const { return nodes_[id]; }
-  const NodeListPool& Lists() const { return lists_; }
 
   std::string_view Label(NodeId id) const { return NodeLabel(nodes_[id].value.kind); }
   // The payload bytes (empty for the root) and the raw tag bytes of a node.
@@ -159,10 +157,10 @@ class ProtobufDecoder {
 
   ByteStream stream_;
   std::vector<DecodedNode> nodes_;
-  NodeListPool lists_;
   NodeStore store_;
   OccurrenceCounter occurrences_;
   std::vector<NodeId> open_;  // the open messages, root first
+  std::vector<NodeId> last_child_;  // for each of open_: its last field so far, or kNoNode
   NodeId current_ = kNoNode;
   NodeId root_ = kNoNode;
 };

@@ -173,31 +173,27 @@ void ShowInTree(const ProtobufDecoder& decoder, Window& window) {
 void ShowNode(const ProtobufDecoder& decoder, Window& window, NodeId node, int parent_item) {
   if (node == kNoNode) return;
   TreeWriter writer(decoder, window);
-  const NodeListPool& lists = decoder.Lists();
-  // One frame per message being listed: its children list, the element last
-  // visited, how many children are left and the item they go under.
+  // One frame per message being listed: its field to list next (kNoNode when
+  // done) and the item its fields go under.
   struct Frame {
-    std::int32_t element;
-    std::int32_t left;
+    NodeId next;
     int item;
   };
   std::vector<Frame> stack;
   auto enter = [&](NodeId id, int parent) {
     const int children_item = writer.AddNode(id, parent);
-    const NodeList children = decoder.Node(id).children;
-    if (children_item != TreeWriter::kNoChildren && lists.ListCount(children) > 0) {
-      stack.push_back(Frame{children, lists.ListCount(children), children_item});
-    }
+    const NodeId first = decoder.Node(id).first_child;
+    if (children_item != TreeWriter::kNoChildren && first != kNoNode) stack.push_back(Frame{first, children_item});
   };
   enter(node, parent_item);
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.left == 0) {
+    if (top.next == kNoNode) {
       stack.pop_back();
       continue;
     }
-    --top.left;
-    const NodeId child = lists.NextElement(top.element, top.element);
+    const NodeId child = top.next;
+    top.next = decoder.Node(child).next_sibling;
     enter(child, top.item);  // may grow the stack: `top` is not used after this
   }
 }

@@ -22,9 +22,9 @@ std::string Dump(const ProtobufDecoder& decoder) {
       AppendHex(out, decoder.Payload(id));
       out += "\n";
     }
-    const NodeList children = decoder.Node(id).children;
-    std::int32_t element = children;
-    for (int i = 0; i < decoder.Lists().ListCount(children); ++i) visit(decoder.Lists().NextElement(element, element));
+    for (NodeId child = decoder.Node(id).first_child; child != kNoNode; child = decoder.Node(child).next_sibling) {
+      visit(child);
+    }
   };
   if (decoder.root() != kNoNode) visit(decoder.root());
   return out;
@@ -100,7 +100,9 @@ TEST(ProtobufDecoder, NodeRecordsLocateTheirPayloads) {
   const DecodedNode& varint = decoder.Node(2);
   EXPECT_EQ(varint.start(), 0);
   EXPECT_EQ(varint.value.kind, NodeKind::kVarint);
-  EXPECT_EQ(varint.children, kNoList);
+  EXPECT_EQ(varint.first_child, kNoNode);
+  EXPECT_EQ(message.first_child, 2);
+  EXPECT_EQ(varint.next_sibling, kNoNode);
   EXPECT_EQ(decoder.Node(kRootNode).value.payload_length, 5);
 }
 
@@ -145,7 +147,7 @@ TEST(ProtobufDecoder, EveryPrefixOfAValidMessageDecodesSafely) {
       const DecodedNode& parent = decoder.Node(node.parent);
       const std::int64_t begin = node.parent == kRootNode ? 0 : parent.value.payload_offset;
       const std::int64_t end = begin + parent.value.payload_length;
-      EXPECT_EQ(node.children != kNoList, node.value.kind == NodeKind::kObject) << n;
+      EXPECT_EQ(node.first_child != kNoNode, node.value.kind == NodeKind::kObject) << n;
       EXPECT_GE(node.value.payload_offset, begin) << n;
       EXPECT_LE(node.value.payload_offset + node.value.payload_length, end) << n;
     }
@@ -161,13 +163,12 @@ TEST(ProtobufDecoder, NestingBeyondTheLimitStaysBytes) {
     ASSERT_EQ(decoder.Parse(input), kRootNode);
     NodeId id = kRootNode;
     int depth = 0;
-    while (decoder.Lists().ListCount(decoder.Node(id).children) > 0 &&
-           decoder.Label(decoder.Lists().ElementAt(decoder.Node(id).children, 1)) == "OBJECT") {
-      id = decoder.Lists().ElementAt(decoder.Node(id).children, 1);
+    while (decoder.Node(id).first_child != kNoNode && decoder.Label(decoder.Node(id).first_child) == "OBJECT") {
+      id = decoder.Node(id).first_child;
       ++depth;
     }
     EXPECT_EQ(depth, ProtobufDecoder::kMaxMessageDepth);
-    const NodeId below = decoder.Lists().ElementAt(decoder.Node(id).children, 1);
+    const NodeId below = decoder.Node(id).first_child;
     if (levels == ProtobufDecoder::kMaxMessageDepth) {
       EXPECT_EQ(decoder.Label(below), "VARINT");
     } else {
