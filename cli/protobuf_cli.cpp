@@ -29,9 +29,10 @@ std::span<const std::uint8_t> AsBytes(const std::string& data) {
 
 void WriteToStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
-// A regular file mapped read-only. The decoder copies its input anyway, so a
-// message file is mapped rather than read into a buffer of its own: no
-// zero-filled copy of the whole file to fault in first.
+// A regular file mapped read-only. The decoder reads the message where it
+// lies, so mapping spares a zero-filled copy of the whole file to fault in
+// first (about 15% of a 10 MB decode). The one cost: a file that another
+// process truncates while it is being decoded ends the program with SIGBUS.
 class MappedFile {
  public:
   explicit MappedFile(const std::string& path) {
