@@ -9,28 +9,13 @@
 #include <random>
 #include <string>
 
+#include "tests/support/spaced_hex.h"
+
 namespace wirekit {
 namespace {
 
-// Test-side formatting, independent of the codec under test: "0A BC".
-std::string Spaced(const Bytes& bytes) {
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02X", b);
-    if (!out.empty()) out += ' ';
-    out += digits;
-  }
-  return out;
-}
-
-Bytes FromSpaced(const std::string& text) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
-    out.push_back(static_cast<std::uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
-  }
-  return out;
-}
+using testing::FromSpaced;
+using testing::Spaced;
 
 // Printable text for failure messages: control and high bytes as \xNN.
 std::string Escaped(const std::string& text) {

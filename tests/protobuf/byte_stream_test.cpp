@@ -7,27 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/spaced_hex.h"
+
 namespace wirekit {
 namespace {
 
-Bytes FromSpaced(const std::string& text) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
-    out.push_back(static_cast<std::uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
-  }
-  return out;
-}
-
-std::string Spaced(const Bytes& bytes) {
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02X", b);
-    if (!out.empty()) out += ' ';
-    out += digits;
-  }
-  return out;
-}
+using testing::FromSpaced;
+using testing::Spaced;
 
 ByteStream Loaded(const std::string& spaced) {
   ByteStream stream;

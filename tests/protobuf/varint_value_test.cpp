@@ -5,16 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/spaced_hex.h"
+
 namespace wirekit {
 namespace {
 
-Bytes FromSpaced(const std::string& text) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
-    out.push_back(static_cast<std::uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
-  }
-  return out;
-}
+using testing::FromSpaced;
 
 TEST(VarintValue, ExactLow64BitsOfTheGivenBytes) {
   struct Case { const char* bytes; std::int64_t value; };
