@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "codegen/codegen_commands.h"
 #include "convert/bytes_helper.h"
+#include "tests/support/nested_message.h"
 
 namespace wirekit {
 namespace {
@@ -89,18 +90,7 @@ TEST(BuilderCode, EmitNodeCodeWritesASubtreeWithItsFullPath) {
 }
 
 TEST_F(GenerateCodeCommand, HundredThousandLevelsGiveOneLineAtTheDepthLimit) {
-  std::vector<std::size_t> lengths = {2};
-  auto varint_size = [](std::size_t n) { std::size_t k = 1; while (n >= 0x80) { n >>= 7; ++k; } return k; };
-  for (int i = 1; i < 100000; ++i) lengths.push_back(1 + varint_size(lengths.back()) + lengths.back());
-  Bytes input;
-  for (auto it = lengths.rbegin(); it != lengths.rend(); ++it) {
-    input.push_back(0x0A);
-    for (std::size_t n = *it;; n >>= 7) {
-      input.push_back(static_cast<std::uint8_t>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0)));
-      if (n < 0x80) break;
-    }
-  }
-  input.insert(input.end(), {0x08, 0x01});
+  const Bytes input = testing::NestedMessage(100000, {0x08, 0x01});
   GenerateCodeFromBytes(window_, input);
   const Text& code = *window_.clipboard();
   ASSERT_TRUE(code.starts_with(kHeader));

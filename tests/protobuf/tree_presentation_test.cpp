@@ -11,6 +11,7 @@
 #include "convert/bytes_helper.h"
 #include "protobuf/guess_text.h"
 #include "protobuf/protobuf_commands.h"
+#include "tests/support/nested_message.h"
 
 namespace wirekit {
 namespace {
@@ -173,18 +174,7 @@ TEST_F(ProtobufPage, PopupAndCopyCommandsActOnTheCurrentItem) {
 
 TEST_F(ProtobufPage, HundredThousandLevelsShowTheFirstHundredAndTheRestAsBytes) {
   // 100 000 messages of field 1, each holding the next; the innermost holds 08 01.
-  std::vector<std::size_t> lengths = {2};
-  auto varint_size = [](std::size_t n) { std::size_t k = 1; while (n >= 0x80) { n >>= 7; ++k; } return k; };
-  for (int i = 1; i < 100000; ++i) lengths.push_back(1 + varint_size(lengths.back()) + lengths.back());
-  Bytes input;
-  for (auto it = lengths.rbegin(); it != lengths.rend(); ++it) {
-    input.push_back(0x0A);
-    for (std::size_t n = *it;; n >>= 7) {
-      input.push_back(static_cast<std::uint8_t>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0)));
-      if (n < 0x80) break;
-    }
-  }
-  input.insert(input.end(), {0x08, 0x01});
+  const Bytes input = testing::NestedMessage(100000, {0x08, 0x01});
   DeserialiseBytes(window_, input);
   const int levels = ProtobufDecoder::kMaxMessageDepth;
   ASSERT_EQ(window_.TreeItemCount(), 2 * levels + 3);

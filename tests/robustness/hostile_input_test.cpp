@@ -16,13 +16,13 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "app/window_description.h"
 #include "convert/bytes_helper.h"
+#include "tests/support/nested_message.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define WIREKIT_UNDER_ASAN 1
@@ -63,16 +63,6 @@ void ExpectWithin(const ChildResult& result, long bound_mib) {
 #endif
 }
 
-Bytes Varint(std::uint64_t value) {
-  Bytes out;
-  do {
-    std::uint8_t byte = value & 0x7F;
-    value >>= 7;
-    out.push_back(value ? (byte | 0x80) : byte);
-  } while (value);
-  return out;
-}
-
 // Runs the deserialise button on `message` as hex text, then builder code.
 bool DeserialiseAndGenerate(const Bytes& message, int* items = nullptr) {
   StartUp();
@@ -86,17 +76,8 @@ bool DeserialiseAndGenerate(const Bytes& message, int* items = nullptr) {
 
 TEST(HostileInput, HundredThousandNestedLevels) {
   // Field 1, length-delimited, holding the next level: about 350 KB in all.
-  constexpr int kLevels = 100000;
-  std::vector<std::uint64_t> inner_size(kLevels + 1, 0);  // size of what level k holds
-  for (int k = 1; k <= kLevels; ++k) inner_size[k] = 1 + Varint(inner_size[k - 1]).size() + inner_size[k - 1];
-  Bytes message;
-  message.reserve(inner_size[kLevels]);
-  for (int k = kLevels; k >= 1; --k) {
-    message.push_back(0x0A);
-    const Bytes length = Varint(inner_size[k - 1]);
-    message.insert(message.end(), length.begin(), length.end());
-  }
-  // Measured: 11 MiB.
+  const Bytes message = testing::NestedMessage(100000, {});
+  // Measured: 11-12 MiB.
   ExpectWithin(RunInChild([&] {
                  int items = 0;
                  DeserialiseAndGenerate(message, &items);
