@@ -89,20 +89,27 @@ class TreeWriter {
   }
 
  private:
-  int AddLengthDelimited(NodeId id, int parent_item) {
+  // The header line of a field: its tag bytes, then "<open>number<close>",
+  // e.g. "08[1, Varint(0)]".
+  template <std::size_t N, std::size_t M>
+  int AddHeader(NodeId id, int parent_item, const char (&open)[N], const char (&close)[M]) {
     const auto tag = decoder_.Tag(id);
     char* line = ShortLine(tag.size());
     char* p = PutHex(line, tag);
-    p = PutLiteral(p, " [");
+    p = PutLiteral(p, open);
     p = PutDecimal(p, FieldNumber(tag));
-    p = PutLiteral(p, ", Length_delimited(2)]");
-    const int header = window_.TreeAddItem(parent_item, std::string_view(line, p - line), kItemHeader, false, 0);
+    p = PutLiteral(p, close);
+    return window_.TreeAddItem(parent_item, std::string_view(line, p - line), kItemHeader, false, 0);
+  }
+
+  int AddLengthDelimited(NodeId id, int parent_item) {
+    const int header = AddHeader(id, parent_item, " [", ", Length_delimited(2)]");
 
     const std::int32_t length = decoder_.Node(id).value.payload_length;
     varint_.clear();
     EncodeVarintInto(varint_, length);
-    line = ShortLine(varint_.size());
-    p = PutSpacedHex(line, varint_);
+    char* line = ShortLine(varint_.size());
+    char* p = PutSpacedHex(line, varint_);
     p = PutLiteral(p, " {length: ");
     p = PutDecimal(p, length);
     p = PutLiteral(p, "}");
@@ -124,17 +131,11 @@ class TreeWriter {
   }
 
   void AddVarint(NodeId id, int parent_item) {
-    const auto tag = decoder_.Tag(id);
-    char* line = ShortLine(tag.size());
-    char* p = PutHex(line, tag);
-    p = PutLiteral(p, "[");
-    p = PutDecimal(p, FieldNumber(tag));
-    p = PutLiteral(p, ", Varint(0)]");
-    const int header = window_.TreeAddItem(parent_item, std::string_view(line, p - line), kItemHeader, false, 0);
+    const int header = AddHeader(id, parent_item, "[", ", Varint(0)]");
 
     const auto payload = decoder_.Payload(id);
-    line = ShortLine(payload.size());
-    p = PutSpacedHex(line, payload);
+    char* line = ShortLine(payload.size());
+    char* p = PutSpacedHex(line, payload);
     p = PutLiteral(p, "{value: ");
     p = PutDecimal(p, VarintValue(payload.data(), payload.size()));
     p = PutLiteral(p, "}");
