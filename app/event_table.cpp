@@ -4,7 +4,7 @@
 
 #include "app/startup.h"
 #include "app/statistics_panel.h"
-#include "app/window_description.h"
+#include "window/window_description.h"
 #include "codegen/codegen_commands.h"
 #include "convert/bytes_to_number.h"
 #include "convert/conversion_commands.h"

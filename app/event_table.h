@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "app/window_description.h"
+#include "window/window_description.h"
 #include "platform/encoding.h"
 
 namespace wirekit {

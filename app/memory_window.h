@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

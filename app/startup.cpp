@@ -3,7 +3,7 @@
 #include <cassert>
 #include <memory>
 
-#include "app/window_description.h"
+#include "window/window_description.h"
 #include "convert/bytes_helper.h"
 #include "rsa/signature_buffer.h"
 

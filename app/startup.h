@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/window.h"
+#include "window/window.h"
 #include "platform/text.h"
 
 namespace wirekit {

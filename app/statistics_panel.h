@@ -8,7 +8,7 @@
 // starts with its label's name and the full-width colon "：".
 #pragma once
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

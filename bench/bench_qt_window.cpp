@@ -19,8 +19,8 @@
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "convert/bytes_helper.h"
-#include "platform/qt/qt_window.h"
-#include "platform/qt/tree_view.h"
+#include "qt/qt_window.h"
+#include "qt/tree_view.h"
 
 namespace wirekit {
 namespace {

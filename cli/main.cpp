@@ -7,7 +7,7 @@
 
 #include "app/event_table.h"
 #include "app/startup.h"
-#include "app/window_description.h"
+#include "window/window_description.h"
 #include "cli/command_table.h"
 #include "cli/invocation.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/event_table.h"
-#include "app/window_description.h"
+#include "window/window_description.h"
 #include "cli/tree_printer.h"
 #include "cli/tree_printing_window.h"
 #include "codegen/codegen_commands.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
+#include "window/window.h"
 #include "cli/tree_printer.h"
 
 namespace wirekit::cli {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

@@ -5,7 +5,7 @@
 // digits shows the byte-list parser's "error" box and converts as no bytes.
 #pragma once
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

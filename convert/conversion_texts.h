@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/window.h"
+#include "window/window.h"
 #include "platform/text.h"
 
 namespace wirekit {

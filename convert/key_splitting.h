@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/window.h"
+#include "window/window.h"
 #include "platform/text.h"
 #include "protobuf/protobuf_decoder.h"
 

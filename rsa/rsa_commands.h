@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "app/window.h"
+#include "window/window.h"
 #include "platform/text.h"
 #include "rsa/rsa_key_record.h"
 

@@ -3,7 +3,7 @@
 // into the output box; none shows a message.
 #pragma once
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

@@ -6,7 +6,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
-#include "app/window_description.h"
+#include "window/window_description.h"
 #include "convert/bytes_helper.h"
 #include "platform/encoding.h"
 #include "rsa/signature_buffer.h"

@@ -1,6 +1,6 @@
 #include "app/memory_window.h"
 
-#include "tests/app/window_contract.h"
+#include "tests/window/window_contract.h"
 
 namespace wirekit {
 namespace {

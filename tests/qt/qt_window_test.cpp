@@ -1,7 +1,7 @@
 // The desktop window on the offscreen platform: the Window contract, the
 // window as its window description builds it, the wiring of every event through the
 // widgets, and the commands seen through the widgets.
-#include "platform/qt/qt_window.h"
+#include "qt/qt_window.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,12 @@
 
 #include "app/event_table.h"
 #include "app/startup.h"
-#include "app/window_description.h"
+#include "window/window_description.h"
 #include "platform/encoding.h"
-#include "platform/qt/tree_item_model.h"
-#include "platform/qt/tree_view.h"
-#include "platform/qt/wrapped_label.h"
-#include "tests/app/window_contract.h"
+#include "qt/tree_item_model.h"
+#include "qt/tree_view.h"
+#include "qt/wrapped_label.h"
+#include "tests/window/window_contract.h"
 #include "tests/qt/qt_application.h"
 
 namespace wirekit {

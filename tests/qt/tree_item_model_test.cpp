@@ -1,4 +1,4 @@
-#include "platform/qt/tree_item_model.h"
+#include "qt/tree_item_model.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/memory_window.h"
-#include "platform/qt/qt_window.h"
+#include "qt/qt_window.h"
 #include "tests/qt/qt_application.h"
 #include "app/startup.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/gbk_text.h"
+#include "qt/gbk_text.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_description.h"
+#include "window/window_description.h"
 
 #include <array>
 

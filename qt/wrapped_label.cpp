@@ -1,4 +1,4 @@
-#include "platform/qt/wrapped_label.h"
+#include "qt/wrapped_label.h"
 
 #include <QPainter>
 #include <QTextLayout>

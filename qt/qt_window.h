@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "app/event_table.h"
-#include "app/window.h"
-#include "app/window_description.h"
+#include "window/window.h"
+#include "window/window_description.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "platform/qt/tree_items.h"
+#include "qt/tree_items.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/tree_view.h"
+#include "qt/tree_view.h"
 
 #include <QMouseEvent>
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/window.h"
+#include "window/window.h"
 
 namespace wirekit {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_window.h"
+#include "qt/qt_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,10 +23,10 @@
 #include <cassert>
 
 #include "platform/encoding.h"
-#include "platform/qt/gbk_text.h"
-#include "platform/qt/tree_item_model.h"
-#include "platform/qt/tree_view.h"
-#include "platform/qt/wrapped_label.h"
+#include "qt/gbk_text.h"
+#include "qt/tree_item_model.h"
+#include "qt/tree_view.h"
+#include "qt/wrapped_label.h"
 
 namespace wirekit {
 namespace {

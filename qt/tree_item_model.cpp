@@ -1,6 +1,6 @@
-#include "platform/qt/tree_item_model.h"
+#include "qt/tree_item_model.h"
 
-#include "platform/qt/gbk_text.h"
+#include "qt/gbk_text.h"
 
 namespace wirekit {
 

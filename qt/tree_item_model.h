@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/qt/tree_items.h"
+#include "qt/tree_items.h"
 
 namespace wirekit {
 

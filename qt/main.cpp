@@ -16,7 +16,7 @@
 
 #include "app/event_table.h"
 #include "app/startup.h"
-#include "platform/qt/qt_window.h"
+#include "qt/qt_window.h"
 
 namespace {
 
