@@ -50,10 +50,7 @@ int main(int argc, char** argv) {
     decoder.Parse(bytes);
     const auto t2 = Clock::now();
     window.TreeClear();
-    wirekit::ShowInTree(decoder, window);
-    for (int i = 0; i < window.TreeItemCount(); ++i) {
-      if (window.TreeHasChildren(i)) window.TreeExpand(i);
-    }
+    wirekit::ShowInTree(decoder, window).ForEach([&window](int item) { window.TreeExpand(item); });
     const auto t3 = Clock::now();
     decode_ms.push_back(Ms(t0, t1));
     parse_ms.push_back(Ms(t1, t2));

@@ -21,8 +21,6 @@
 namespace wirekit::cli {
 namespace {
 
-constexpr std::string_view kTreeButton = "按钮_解析";
-
 std::span<const std::uint8_t> AsBytes(const std::string& data) {
   return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
 }
@@ -90,10 +88,13 @@ int RunDecode(Invocation& inv) {
   TreePrinter printer(inv.Has("--json") ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw,
                       WriteToStdout);
   TreePrintingWindow window(inv.window, printer);
+  // The command of 按钮_解析; for --json the window hears the tags of the
+  // headers added (the field paths of value lines).
+  TreeListener* listener = printer.format() == TreePrinter::Format::kJson ? &window : nullptr;
   if (binary) {
-    DeserialiseBytes(window, bytes);
+    DeserialiseBytes(window, bytes, listener);
   } else {
-    Dispatch(window, kTreeButton, Event::kClicked);
+    DeserialiseWith(window, listener);
   }
   printer.Finish();
   std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "protobuf/text_append.h"
 #include "protobuf/tree_presentation.h"
 
 namespace wirekit::cli {
@@ -11,7 +12,6 @@ void TreePrintingWindow::TreeClear() {
   count_ = 0;
   path_.clear();
   paths_.clear();
-  has_children_.clear();
 }
 
 int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) {
@@ -20,8 +20,6 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   assert((parent == -1 || !path_.empty()) && "tree items must be added in index order");
   if (parent != -1 && path_.empty()) parent = -1;
   const int index = count_++;
-  if (static_cast<std::size_t>(index) / 64 >= has_children_.size()) has_children_.push_back(0);
-  if (parent != -1) has_children_[static_cast<std::size_t>(parent) / 64] |= std::uint64_t{1} << (parent % 64);
 
   const int depth = static_cast<int>(path_.size());
   PathItem entry{index, parent, value, 0, 0};
@@ -32,10 +30,6 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
     PrintedItem item{index, parent, depth, text, value, bold, check, {}};
     if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
     printer_.Add(item);
-    if (value == kItemHeader) {
-      if (entry.headers++ > 0) paths_.push_back('.');
-      AppendHeaderTag(text, paths_);
-    }
     entry.path_end = static_cast<std::uint32_t>(paths_.size());
   } else {
     printer_.AddLine(depth, text);
@@ -61,7 +55,17 @@ int TreePrintingWindow::TreeParent(int index) {
 }
 
 bool TreePrintingWindow::TreeHasChildren(int index) {
-  return index >= 0 && index < count_ && (has_children_[static_cast<std::size_t>(index) / 64] >> (index % 64) & 1) != 0;
+  // Each item on the path is the parent of the one after it.
+  const PathItem* item = OnPath(index);
+  return item != nullptr && item != &path_.back();
+}
+
+void TreePrintingWindow::ItemShown(const ShownItem& shown) {
+  if (!with_paths_ || shown.value != kItemHeader || path_.empty() || path_.back().index != shown.item) return;
+  PathItem& header = path_.back();
+  if (header.headers++ > 0) paths_.push_back('.');
+  AppendHex(paths_, shown.tag);
+  header.path_end = static_cast<std::uint32_t>(paths_.size());
 }
 
 }  // namespace wirekit::cli

@@ -9,13 +9,15 @@
 //
 // The tree is filled in index order (a parent before its children, siblings
 // in order), so an item's parent is always the item last added or one of its
-// ancestors. The window keeps just what the deserialise command asks of the
-// tree afterwards and what printing needs: the values and parents of the items
-// on the path of the item last added, the field path of the headers on it
-// (for JSON), and one bit per item for TreeHasChildren. It answers:
-//   TreeItemCount, TreeHasChildren   for every item;
-//   TreeItemValue, TreeParent   for the items on that path (others read as 0
-//     and -1);
+// ancestors. The window keeps just what printing needs: the values and
+// parents of the items on the path of the item last added and, for JSON, the
+// field path of the headers on it. That path is built from the tags the tree
+// presentation tells the window as its TreeListener (pass the window to
+// DeserialiseBytes or DeserialiseWith); without it, value lines print an
+// empty "path". It answers:
+//   TreeItemCount   for every item;
+//   TreeItemValue, TreeParent, TreeHasChildren   for the items on that path
+//     (others read as 0, -1 and false);
 //   TreeItemText   "" (texts are printed, not kept);
 //   TreeCurrentItem   -1 (nothing can be clicked); TreeExpand does nothing.
 // What is printed is what a MemoryWindow filled the same way would hold.
@@ -26,12 +28,13 @@
 #include <string>
 #include <vector>
 
-#include "window/window.h"
 #include "cli/tree_printer.h"
+#include "protobuf/tree_presentation.h"
+#include "window/window.h"
 
 namespace wirekit::cli {
 
-class TreePrintingWindow : public Window {
+class TreePrintingWindow : public Window, public TreeListener {
  public:
   TreePrintingWindow(Window& inner, TreePrinter& printer)
       : inner_(inner), printer_(printer), with_paths_(printer.format() == TreePrinter::Format::kJson) {}
@@ -59,6 +62,9 @@ class TreePrintingWindow : public Window {
   void TreeExpand(int) override {}
   int TreeCurrentItem() override { return -1; }
 
+  // A header's tag extends the field path of the items below it.
+  void ItemShown(const ShownItem& item) override;
+
  private:
   // One item on the path from the top level to the item last added.
   struct PathItem {
@@ -77,7 +83,6 @@ class TreePrintingWindow : public Window {
   int count_ = 0;
   std::vector<PathItem> path_;
   std::string paths_;  // the field path of the innermost header, "0A.12"
-  std::vector<std::uint64_t> has_children_;  // a bit per item
 };
 
 }  // namespace wirekit::cli

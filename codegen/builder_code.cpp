@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "platform/encoding.h"
+#include "convert/varint.h"
 #include "protobuf/text_append.h"
-#include "protobuf/varint_value.h"
+#include "protobuf/tree_walk.h"
 
 namespace wirekit {
 namespace {
@@ -106,40 +106,21 @@ int EmitNodeCode(const ProtobufDecoder& decoder, NodeId node, Text& code) {
   if (node == kRootNode && decoder.Node(node).value.kind == NodeKind::kByteArray) return 0;
   CodeWriter writer(decoder, code);
 
-  // The path of `node` itself, then one frame per message being listed: its
-  // field to list next (kNoNode when done), and how long the path of that
-  // message is (its fields append their segment to it).
+  // The path of `node` itself; each field appends its segment to the path of
+  // its message, whose length is the context of the walk.
   Text path;
   if (node != kRootNode) {
     path = decoder.UniqueName(node).substr(std::string_view("root.").size());
   }
-  struct Frame {
-    NodeId next;
-    std::size_t path_length;
-  };
-  std::vector<Frame> stack;
-  auto enter = [&](NodeId id) {
-    const DecodedNode& n = decoder.Node(id);
-    if (n.value.kind == NodeKind::kObject) {
-      if (n.first_child != kNoNode) stack.push_back(Frame{n.first_child, path.size()});
-      return;
+  WalkTree(decoder, node, path.size(), [&](NodeId id, std::size_t outer) {
+    if (id != node) {
+      path.resize(outer);
+      if (!path.empty()) path.push_back('.');
+      decoder.AppendNameSegment(id, path);
     }
     writer.Leaf(id, path);
-  };
-  enter(node);
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == kNoNode) {
-      stack.pop_back();
-      continue;
-    }
-    const NodeId child = top.next;
-    top.next = decoder.Node(child).next_sibling;
-    path.resize(top.path_length);
-    if (!path.empty()) path.push_back('.');
-    decoder.AppendNameSegment(child, path);
-    enter(child);  // may grow the stack: `top` is not used after this
-  }
+    return path.size();
+  });
   return 1;
 }
 

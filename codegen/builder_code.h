@@ -25,8 +25,8 @@
 // re-creates exactly the bytes it was made from. An empty byte array is
 // written "{ }".
 //
-// The walk uses an explicit stack, so the nesting of the input cannot
-// exhaust the call stack.
+// The tree is visited by WalkTree (protobuf/tree_walk.h), so the nesting of
+// the input cannot exhaust the call stack.
 #pragma once
 
 #include <cstdint>

@@ -7,24 +7,12 @@
 // number with the group 0x02, so the value is 0x2C | 0x02 << 7 = 300.
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include "window/window.h"
 
 namespace wirekit {
 
-// The varint at the start of `bytes`, always from the first byte whatever
-// `position` holds on entry. Bytes after the first one below 0x80 are ignored;
-// a varint cut off after a continuation bit yields what was read so far. The
-// group at shift 63 and every later group contribute only their lowest bit,
-// at bit 63, so ten bytes FF..FF 01 give -1 and eleven bytes 80..80 01 give
-// INT64_MIN. Empty input gives 0 and leaves `position` unchanged; otherwise
-// `position` receives the number of bytes consumed.
-std::int64_t DecodeVarint(std::span<const std::uint8_t> bytes, std::int32_t& position);
-
-// The command of 按钮7: ParseByteList of 编辑框_输入, DecodeVarint, and the
-// value as signed decimal text into 编辑框_输出. A byte list with a number of
+// The command of 按钮7: ParseByteList of 编辑框_输入, DecodeVarint (see
+// convert/varint.h), and the value as signed decimal text into 编辑框_输出. A byte list with a number of
 // four or more digits shows the "error" box and writes 0.
 void ByteToint(Window& window);
 

@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "protobuf/varint_value.h"
+#include "convert/varint.h"
 
 namespace wirekit {
 

@@ -6,23 +6,21 @@
 
 namespace wirekit {
 
-void Deserialise(Window& window) {
+void Deserialise(Window& window) { DeserialiseWith(window, nullptr); }
+
+void DeserialiseWith(Window& window, TreeListener* listener) {
   const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kProtobufInputBox));
-  DeserialiseBytes(window, message);
+  DeserialiseBytes(window, message, listener);
 }
 
-void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message) {
+void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message, TreeListener* listener) {
   if (message.empty()) return;
   window.TreeClear();
   {
     ProtobufDecoder decoder;
     // `message` outlives the decoder: no copy of it is needed.
     if (decoder.ParseInPlace(message) != kNoNode) {
-      ShowInTree(decoder, window);
-      const int count = window.TreeItemCount();
-      for (int i = 0; i < count; ++i) {
-        if (window.TreeHasChildren(i)) window.TreeExpand(i);
-      }
+      ShowInTree(decoder, window, listener).ForEach([&window](int item) { window.TreeExpand(item); });
     }
   }
   window.SelectPage(kProtobufPage);

@@ -13,6 +13,8 @@
 
 namespace wirekit {
 
+class TreeListener;  // protobuf/tree_presentation.h
+
 inline constexpr std::string_view kProtobufInputBox = "编辑框_输入";
 inline constexpr int kProtobufPage = 1;
 // Caption of the message box of Show path: the path carries no index of
@@ -22,12 +24,15 @@ inline constexpr std::string_view kPathCaption =
 
 // Button 按钮_解析: hex-decodes the input box and runs DeserialiseBytes.
 void Deserialise(Window& window);
+// The same, with a listener that hears of every tree item as it is added
+// (see ShowInTree); wirekit-cli's printing window is one.
+void DeserialiseWith(Window& window, TreeListener* listener);
 
 // Decodes `message` into the tree view: an empty message changes nothing;
 // otherwise the tree is cleared, filled when the bytes are a message (every
 // item with children expanded) and left empty when they are not, and the
 // protobuf page is shown.
-void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message);
+void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message, TreeListener* listener = nullptr);
 
 // Double-click on the tree: for a value line, a message box with its path.
 void ShowPath(Window& window);

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "protobuf/text_append.h"
-#include "protobuf/varint_value.h"
+#include "convert/varint.h"
 
 namespace wirekit {
 namespace {
@@ -81,10 +81,9 @@ void ProtobufDecoder::DecodeField() {
   stream_.SkipVarint(tag_start, tag_count);
   if (tag_count > kMaxTagBytes) return TurnIntoBytes();
   const std::span<const std::uint8_t> tag(tag_start, static_cast<std::size_t>(tag_count));
-  // The low three bits of a varint are those of its first byte.
-  const std::int64_t wire_type = tag[0] & kWireTypeMask;
+  const WireType wire_type = WireTypeOf(tag);
 
-  if (wire_type == kWireTypeVarint) {
+  if (wire_type == WireType::kVarint) {
     const std::uint8_t* varint_start = nullptr;
     std::int32_t varint_count = 0;
     stream_.SkipVarint(varint_start, varint_count);
@@ -93,7 +92,7 @@ void ProtobufDecoder::DecodeField() {
     return ResumeAtEnd();
   }
 
-  if (wire_type == kWireTypeLengthDelimited) {
+  if (wire_type == WireType::kLengthDelimited) {
     const std::uint8_t* length_start = nullptr;
     std::int32_t length_count = 0;
     const std::int64_t length = stream_.PeekVarint(length_start, length_count);

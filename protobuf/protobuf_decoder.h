@@ -50,6 +50,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/varint.h"
 #include "platform/text.h"
 #include "protobuf/byte_stream.h"
 #include "protobuf/decoded_node.h"
@@ -57,15 +58,6 @@
 #include "protobuf/occurrence_counter.h"
 
 namespace wirekit {
-
-// Wire types of a tag's low three bits.
-inline constexpr std::int64_t kWireTypeMask = 7;
-inline constexpr int kFieldNumberShift = 3;
-inline constexpr std::int64_t kWireTypeVarint = 0;
-inline constexpr std::int64_t kWireTypeFixed64 = 1;
-inline constexpr std::int64_t kWireTypeLengthDelimited = 2;
-inline constexpr std::int64_t kWireTypeFixed32 = 5;
-inline constexpr int kMaxTagBytes = 5;
 
 // The field number of a tag: its varint value shifted right by 3.
 std::int64_t FieldNumber(std::span<const std::uint8_t> tag);

@@ -4,23 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "convert/varint.h"
 #include "protobuf/guess_text.h"
 #include "protobuf/text_append.h"
-#include "protobuf/varint_value.h"
+#include "protobuf/tree_walk.h"
 
 namespace wirekit {
 namespace {
 
 constexpr int kTopLevel = -1;
-
-void EncodeVarintInto(Bytes& out, std::int64_t value) {
-  auto v = static_cast<std::uint64_t>(value);
-  do {
-    const auto group = static_cast<std::uint8_t>(v & kVarintPayloadMask);
-    v >>= kVarintBitsPerByte;
-    out.push_back(v != 0 ? (group | kVarintContinuationBit) : group);
-  } while (v != 0);
-}
 
 // Writers into a line buffer of known size; each answers the end of what it
 // wrote. Header, length and varint lines are at most a few dozen bytes, so
@@ -63,57 +55,83 @@ constexpr std::size_t kShortLineBytes = 80;
 // Characters a fixed-shape line needs besides the hex of its `bytes`.
 constexpr std::size_t kShortLineFrame = 48;
 
+// The header line of a field: its tag bytes, then the number between the
+// shape of its wire type, e.g. "08[1, Varint(0)]".
+struct HeaderShape {
+  std::string_view open;
+  std::string_view close;
+};
+
+constexpr HeaderShape HeaderShapeOf(WireType wire_type) {
+  switch (wire_type) {
+    case WireType::kVarint: return {"[", ", Varint(0)]"};
+    case WireType::kLengthDelimited: return {" [", ", Length_delimited(2)]"};
+    default: return {"[", "]"};  // no other wire type is decoded
+  }
+}
+
+char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
 class TreeWriter {
  public:
-  TreeWriter(const ProtobufDecoder& decoder, Window& window) : decoder_(decoder), window_(window) {}
+  TreeWriter(const ProtobufDecoder& decoder, Window& window, ItemsWithChildren& parents, TreeListener* listener)
+      : decoder_(decoder), window_(window), parents_(parents), listener_(listener) {}
 
-  // Adds the items of one node; answers the item its children go under, or
-  // kNoChildren.
-  static constexpr int kNoChildren = -2;
+  // Adds the items of one node; answers the item its fields go under.
   int AddNode(NodeId id, int parent_item) {
     const DecodedNode& node = decoder_.Node(id);
     switch (node.value.kind) {
       case NodeKind::kObject:
         if (id == kRootNode) return kTopLevel;
-        return AddLengthDelimited(id, parent_item);
+        return AddLengthDelimited(id, parent_item, node.first_child != kNoNode);
       case NodeKind::kByteArray: {
-        const int length_item = AddLengthDelimited(id, parent_item);
-        if (node.value.payload_length > 0) AddContent(id, length_item);
-        return kNoChildren;
+        const bool has_content = node.value.payload_length > 0;
+        const int length_item = AddLengthDelimited(id, parent_item, has_content);
+        if (has_content) AddContent(id, length_item);
+        return kTopLevel;
       }
       case NodeKind::kVarint:
         AddVarint(id, parent_item);
-        return kNoChildren;
+        return kTopLevel;
     }
-    return kNoChildren;
+    return kTopLevel;
   }
 
  private:
-  // The header line of a field: its tag bytes, then "<open>number<close>",
-  // e.g. "08[1, Varint(0)]".
-  template <std::size_t N, std::size_t M>
-  int AddHeader(NodeId id, int parent_item, const char (&open)[N], const char (&close)[M]) {
-    const auto tag = decoder_.Tag(id);
-    char* line = ShortLine(tag.size());
-    char* p = PutHex(line, tag);
-    p = PutLiteral(p, open);
-    p = PutDecimal(p, FieldNumber(tag));
-    p = PutLiteral(p, close);
-    return window_.TreeAddItem(parent_item, std::string_view(line, p - line), kItemHeader, false, 0);
+  int Add(NodeId id, int parent_item, std::string_view text, int value, bool has_children) {
+    const bool value_line = IsValueItem(value);
+    const int item = window_.TreeAddItem(parent_item, text, value, value_line, value_line ? 1 : 0);
+    if (has_children) parents_.Mark(item);
+    if (listener_ != nullptr) listener_->ItemShown(ShownItem{item, value, id, decoder_.Tag(id), has_children});
+    return item;
   }
 
-  int AddLengthDelimited(NodeId id, int parent_item) {
-    const int header = AddHeader(id, parent_item, " [", ", Length_delimited(2)]");
+  int AddHeader(NodeId id, int parent_item) {
+    const auto tag = decoder_.Tag(id);
+    const HeaderShape shape = HeaderShapeOf(WireTypeOf(tag));
+    char* line = ShortLine(tag.size());
+    char* p = PutHex(line, tag);
+    p = Put(p, shape.open);
+    p = PutDecimal(p, FieldNumber(tag));
+    p = Put(p, shape.close);
+    return Add(id, parent_item, std::string_view(line, p - line), kItemHeader, true);
+  }
+
+  int AddLengthDelimited(NodeId id, int parent_item, bool has_children) {
+    const int header = AddHeader(id, parent_item);
 
     const std::int32_t length = decoder_.Node(id).value.payload_length;
     varint_.clear();
-    EncodeVarintInto(varint_, length);
+    AppendVarint(varint_, static_cast<std::uint64_t>(length));
     char* line = ShortLine(varint_.size());
     char* p = PutSpacedHex(line, varint_);
     p = PutLiteral(p, " {length: ");
     p = PutDecimal(p, length);
     p = PutLiteral(p, "}");
-    return window_.TreeAddItem(header, std::string_view(line, p - line), kItemLength, false, 0);
+    return Add(id, header, std::string_view(line, p - line), kItemLength, has_children);
   }
 
   void AddContent(NodeId id, int length_item) {
@@ -127,11 +145,11 @@ class TreeWriter {
     } else {
       line_.resize(hex_end);
     }
-    window_.TreeAddItem(length_item, line_, kItemContent, true, 1);
+    Add(id, length_item, line_, kItemContent, false);
   }
 
   void AddVarint(NodeId id, int parent_item) {
-    const int header = AddHeader(id, parent_item, "[", ", Varint(0)]");
+    const int header = AddHeader(id, parent_item);
 
     const auto payload = decoder_.Payload(id);
     char* line = ShortLine(payload.size());
@@ -139,7 +157,7 @@ class TreeWriter {
     p = PutLiteral(p, "{value: ");
     p = PutDecimal(p, VarintValue(payload.data(), payload.size()));
     p = PutLiteral(p, "}");
-    window_.TreeAddItem(header, std::string_view(line, p - line), kItemVarintValue, true, 1);
+    Add(id, header, std::string_view(line, p - line), kItemVarintValue, false);
   }
 
   // A buffer for a fixed-shape line around `bytes` bytes shown in hex: the
@@ -154,6 +172,8 @@ class TreeWriter {
 
   const ProtobufDecoder& decoder_;
   Window& window_;
+  ItemsWithChildren& parents_;
+  TreeListener* listener_;
   char short_line_[kShortLineBytes];
   Text line_;  // content lines, whose length has no bound: reused for every one
   Bytes varint_;
@@ -161,44 +181,23 @@ class TreeWriter {
 
 }  // namespace
 
-Bytes VarintEncode(std::int64_t value) {
-  Bytes out;
-  EncodeVarintInto(out, value);
-  return out;
+ItemsWithChildren ShowInTree(const ProtobufDecoder& decoder, Window& window, TreeListener* listener) {
+  return ShowNode(decoder, window, decoder.root(), kTopLevel, listener);
 }
 
-void ShowInTree(const ProtobufDecoder& decoder, Window& window) {
-  if (decoder.root() != kNoNode) ShowNode(decoder, window, decoder.root(), 0);
+ItemsWithChildren ShowNode(const ProtobufDecoder& decoder, Window& window, NodeId node, int parent_item,
+                           TreeListener* listener) {
+  ItemsWithChildren parents;
+  TreeWriter writer(decoder, window, parents, listener);
+  WalkTree(decoder, node, parent_item, [&](NodeId id, int outer) { return writer.AddNode(id, outer); });
+  return parents;
 }
 
-void ShowNode(const ProtobufDecoder& decoder, Window& window, NodeId node, int parent_item) {
-  if (node == kNoNode) return;
-  TreeWriter writer(decoder, window);
-  // One frame per message being listed: its field to list next (kNoNode when
-  // done) and the item its fields go under.
-  struct Frame {
-    NodeId next;
-    int item;
-  };
-  std::vector<Frame> stack;
-  auto enter = [&](NodeId id, int parent) {
-    const int children_item = writer.AddNode(id, parent);
-    const NodeId first = decoder.Node(id).first_child;
-    if (children_item != TreeWriter::kNoChildren && first != kNoNode) stack.push_back(Frame{first, children_item});
-  };
-  enter(node, parent_item);
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == kNoNode) {
-      stack.pop_back();
-      continue;
-    }
-    const NodeId child = top.next;
-    top.next = decoder.Node(child).next_sibling;
-    enter(child, top.item);  // may grow the stack: `top` is not used after this
-  }
-}
+namespace {
 
+// The tag part of a header line's text, as the field path shows it: the
+// text before the first "[" without its spaces (ASCII and the full-width GBK
+// space): "0A [1, Length_delimited(2)]" -> "0A".
 void AppendHeaderTag(std::string_view header_text, Text& out) {
   const std::string_view before = header_text.substr(0, header_text.find('['));
   for (std::size_t k = 0; k < before.size(); ++k) {
@@ -212,6 +211,8 @@ void AppendHeaderTag(std::string_view header_text, Text& out) {
     out.push_back(before[k]);
   }
 }
+
+}  // namespace
 
 Text ItemPath(Window& window, int item) {
   if (!IsValueItem(window.TreeItemValue(item))) return {};

@@ -17,8 +17,12 @@
 // signed 64-bit value of the varint's bytes.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "window/window.h"
 #include "platform/text.h"
@@ -33,29 +37,71 @@ inline constexpr int kItemVarintValue = 4;
 inline constexpr int kItemFixed32Value = 5;  // not produced by the decoder
 inline constexpr int kItemFixed64Value = 6;  // not produced by the decoder
 
-// Adds the items of the decoder's tree to the window's tree view.
-void ShowInTree(const ProtobufDecoder& decoder, Window& window);
+// Which items the presentation gave children, one bit per item index: what
+// the deserialise command expands, without asking the window item by item.
+class ItemsWithChildren {
+ public:
+  void Mark(int item) {
+    const auto word = static_cast<std::size_t>(item) / 64;
+    if (word >= bits_.size()) bits_.resize(word + 1, 0);
+    bits_[word] |= std::uint64_t{1} << (item % 64);
+  }
+  bool Has(int item) const {
+    const auto word = static_cast<std::size_t>(item) / 64;
+    return item >= 0 && word < bits_.size() && (bits_[word] >> (item % 64) & 1) != 0;
+  }
+  // Calls f(item) for every marked item, in index order.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (std::size_t word = 0; word < bits_.size(); ++word) {
+      for (std::uint64_t bits = bits_[word]; bits != 0; bits &= bits - 1) {
+        f(static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+      }
+    }
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+};
+
+// What the presentation knew of an item when it added it, told to a listener
+// that keeps more than the window does (the CLI's printing window builds the
+// field paths of value lines from the tags of header lines).
+struct ShownItem {
+  int item = 0;
+  int value = 0;                        // kItemHeader ... kItemFixed64Value
+  NodeId node = kNoNode;                // the field the item belongs to
+  std::span<const std::uint8_t> tag;    // that field's raw tag bytes
+  bool has_children = false;            // items will be added below it
+};
+
+class TreeListener {
+ public:
+  // Called right after the item was added, before the next one is.
+  virtual void ItemShown(const ShownItem& item) = 0;
+
+ protected:
+  ~TreeListener() = default;
+};
+
+// Adds the items of the decoder's tree to the window's tree view (nothing
+// when the decoder has no root) and answers which of them have children.
+// `listener`, when given, hears of every item as it is added.
+ItemsWithChildren ShowInTree(const ProtobufDecoder& decoder, Window& window, TreeListener* listener = nullptr);
 
 // Adds the items of `node` and of everything below it under the item
-// `parent_item` (-1: the top level); the root adds only its fields. Walks
-// with an explicit stack in depth-first order, so the input's nesting cannot
-// exhaust the call stack.
-void ShowNode(const ProtobufDecoder& decoder, Window& window, NodeId node, int parent_item);
-
-// The base-128 varint of a length (never negative): 127 -> 7F, 300 -> AC 02.
-Bytes VarintEncode(std::int64_t value);
+// `parent_item` (-1: the top level); the root adds only its fields. The
+// nesting of the input cannot exhaust the call stack (see WalkTree).
+ItemsWithChildren ShowNode(const ProtobufDecoder& decoder, Window& window, NodeId node, int parent_item,
+                           TreeListener* listener = nullptr);
 
 // True for the item values of value lines (3 to 6).
 constexpr bool IsValueItem(int value) { return value >= kItemContent && value <= kItemFixed64Value; }
 
-// Appends the tag part of a header line's text, as the field path shows it:
-// the text before the first "[" without its spaces (ASCII and the full-width
-// GBK space): "0A [1, Length_delimited(2)]" -> "0A".
-void AppendHeaderTag(std::string_view header_text, Text& out);
-
 // The field path that double-clicking a value line shows: the tags of its
-// header ancestors, outermost first, joined by "." ("0A.08"). Empty for an
-// item that is not a value line.
+// header ancestors as their texts show them (the text before "[" without
+// spaces), outermost first, joined by "." ("0A.08"). Empty for an item that
+// is not a value line.
 Text ItemPath(Window& window, int item);
 
 }  // namespace wirekit

@@ -93,14 +93,11 @@ TEST_F(TreePrintingWindowTest, PrintsWhatTheStoredTreeHolds) {
       std::string out;
       TreePrinter printer(format, raw, [&out](std::string_view piece) { out += piece; });
       TreePrintingWindow window(inner, printer);
-      DeserialiseBytes(window, message);
+      DeserialiseBytes(window, message, &window);
       printer.Finish();
       EXPECT_EQ(out, Printed(format, raw, items)) << "json " << (format == Format::kJson) << " raw " << raw;
       EXPECT_EQ(window.TreeItemCount(), stored.TreeItemCount());
       EXPECT_EQ(inner.current_page(), stored.current_page());
-      for (int i = 0; i < stored.TreeItemCount(); ++i) {
-        ASSERT_EQ(window.TreeHasChildren(i), stored.TreeHasChildren(i)) << i;
-      }
     }
   }
 }
@@ -110,17 +107,23 @@ TEST_F(TreePrintingWindowTest, AnswersForThePathOfTheLastItem) {
   std::string out;
   TreePrinter printer(Format::kJson, false, [&out](std::string_view piece) { out += piece; });
   TreePrintingWindow window(inner, printer);
-  const int a = window.TreeAddItem(-1, "0A [1, Length_delimited(2)]", kItemHeader, false, 0);
+  // Header tags come from the presentation, not from the texts.
+  const Bytes tag_0a{0x0A}, tag_08{0x08}, tag_10{0x10};
+  const int a = window.TreeAddItem(-1, "header a", kItemHeader, false, 0);
+  window.ItemShown(ShownItem{a, kItemHeader, 1, tag_0a, true});
   const int b = window.TreeAddItem(a, "02 {length: 2}", kItemLength, false, 0);
-  const int c = window.TreeAddItem(b, "08[1, Varint(0)]", kItemHeader, false, 0);
+  const int c = window.TreeAddItem(b, "header c", kItemHeader, false, 0);
+  window.ItemShown(ShownItem{c, kItemHeader, 2, tag_08, true});
   window.TreeAddItem(c, "00{value: 0}", kItemVarintValue, true, 1);
   EXPECT_EQ(window.TreeParent(c), b);
   EXPECT_EQ(window.TreeItemValue(b), kItemLength);
-  const int e = window.TreeAddItem(-1, "10[2, Varint(0)]", kItemHeader, false, 0);
+  EXPECT_TRUE(window.TreeHasChildren(b));
+  const int e = window.TreeAddItem(-1, "header e", kItemHeader, false, 0);
+  window.ItemShown(ShownItem{e, kItemHeader, 3, tag_10, true});
   EXPECT_EQ(e, 4);
   EXPECT_EQ(window.TreeItemValue(b), 0);  // no longer on the path
   EXPECT_EQ(window.TreeParent(e), -1);
-  EXPECT_TRUE(window.TreeHasChildren(a));
+  EXPECT_FALSE(window.TreeHasChildren(a));  // no longer on the path
   EXPECT_FALSE(window.TreeHasChildren(e));
   window.TreeAddItem(e, "01{value: 1}", kItemVarintValue, true, 1);
   printer.Finish();

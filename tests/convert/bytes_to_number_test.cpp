@@ -57,26 +57,6 @@ TEST_F(BytesToNumberButton, ATooLongNumberShowsTheErrorAndWritesZero) {
   EXPECT_EQ(window_.message_boxes()[0].text, "error");
 }
 
-TEST(DecodeVarint, StartsAtTheFirstByteAndReportsWhatItConsumed) {
-  const Bytes bytes{0xAC, 0x02, 0x05};
-  std::int32_t position = 2;
-  EXPECT_EQ(DecodeVarint(bytes, position), 300);
-  EXPECT_EQ(position, 2);
-  position = 1;
-  EXPECT_EQ(DecodeVarint(Bytes{0x80, 0x80}, position), 0);
-  EXPECT_EQ(position, 2);
-  position = 7;
-  EXPECT_EQ(DecodeVarint(Bytes{}, position), 0);
-  EXPECT_EQ(position, 7);  // empty input leaves it alone
-  // Fifty bytes 0x81 are read to their end: a 1 at every shift 0, 7 ... 56,
-  // and bit 63 from the tenth byte on.
-  Bytes long_run(50, 0x81);
-  long_run.push_back(0x00);
-  position = 1;
-  EXPECT_EQ(DecodeVarint(long_run, position), static_cast<std::int64_t>(0x8102040810204081ull));
-  EXPECT_EQ(position, 51);
-}
-
 class KeySplittingButton : public BytesToNumberButton {
  protected:
   Text Split(const Text& input) {

@@ -91,10 +91,6 @@ TEST_F(ProtobufPage, LengthLinesCarryTheLengthVarint) {
   input.resize(input.size() + 300, 0xFF);
   DeserialiseBytes(window_, input);
   EXPECT_EQ(window_.TreeItemText(1), "AC 02 {length: 300}");
-
-  struct Case { std::int64_t value; Bytes bytes; } cases[] = {
-      {0, {0x00}}, {127, {0x7F}}, {128, {0x80, 0x01}}, {300, {0xAC, 0x02}}};
-  for (const auto& c : cases) EXPECT_EQ(VarintEncode(c.value), c.bytes) << c.value;
 }
 
 TEST_F(ProtobufPage, InputThatIsNotAMessageEmptiesTheTree) {
