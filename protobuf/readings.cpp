@@ -7,7 +7,7 @@
 
 #include "platform/encoding.h"
 #include "protobuf/text_append.h"
-#include "protobuf/varint_value.h"
+#include "convert/varint.h"
 
 namespace wirekit {
 namespace {
