@@ -14,9 +14,11 @@ namespace {
 const std::map<std::string, Text, std::less<>>& InitialTexts() {
   static const std::map<std::string, Text, std::less<>> texts = [] {
     std::map<std::string, Text, std::less<>> map;
-    for (const auto& control : MainWindowDescription().controls) {
-      // The description's texts are all GBK characters, so the conversion holds.
-      map.emplace(std::string(control.name), Utf8ToGb18030(control.initial_text_utf8).value_or(Text()));
+    for (auto table : {MainWindowDescription().controls, AnalysisControls()}) {
+      for (const auto& control : table) {
+        // The description's texts are all GBK characters, so the conversion holds.
+        map.emplace(std::string(control.name), Utf8ToGb18030(control.initial_text_utf8).value_or(Text()));
+      }
     }
     return map;
   }();
@@ -54,6 +56,22 @@ std::optional<CharFormat> MemoryWindow::char_format(std::string_view control) co
   auto it = formats_.find(control);
   if (it == formats_.end()) return std::nullopt;
   return it->second;
+}
+
+int MemoryWindow::GetChoice(std::string_view control) {
+  assert(ChoiceCount(control) > 0 && "no check box or list of that name");
+  auto it = choices_.find(control);
+  return it == choices_.end() ? 0 : it->second;
+}
+
+void MemoryWindow::SetChoice(std::string_view control, int value) {
+  assert(ChoiceCount(control) > 0 && "no check box or list of that name");
+  if (value < 0 || value >= ChoiceCount(control)) return;
+  if (value == 0) {
+    if (auto it = choices_.find(control); it != choices_.end()) choices_.erase(it);
+  } else {
+    choices_.insert_or_assign(std::string(control), value);
+  }
 }
 
 void MemoryWindow::SelectPage(int index) {

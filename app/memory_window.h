@@ -3,7 +3,8 @@
 // It holds every control's text from the window description (converted to
 // GBK), records message boxes instead of blocking, holds the clipboard, the
 // current page, the character formats set on the rich edit box and the tree
-// view's items, and counts the passes of "process pending messages". The tests
+// view's items and the choices (in memory only: every window starts with
+// all at 0), and counts the passes of "process pending messages". The tests
 // and wirekit-cli run commands through it.
 //
 // Tree items are kept in flat vectors in index order (depth-first), their
@@ -35,6 +36,8 @@ class MemoryWindow : public Window {
   void SetText(std::string_view control, std::string_view text) override;
   void AppendText(std::string_view control, std::string_view text) override;
   void SetCharFormat(std::string_view control, const CharFormat& format) override;
+  int GetChoice(std::string_view control) override;
+  void SetChoice(std::string_view control, int value) override;
   void SelectPage(int index) override;
   void MessageBox(std::string_view text, std::string_view caption) override;
   void ProcessPendingMessages() override;
@@ -77,6 +80,7 @@ class MemoryWindow : public Window {
 
   std::map<std::string, Text, std::less<>> texts_;
   std::map<std::string, CharFormat, std::less<>> formats_;
+  std::map<std::string, int, std::less<>> choices_;  // choices other than 0
   std::vector<MessageBoxRecord> message_boxes_;
   std::optional<Text> clipboard_;
   int current_page_ = 0;

@@ -2,7 +2,7 @@
 // added instead of keeping them.
 //
 // `wirekit-cli decode` runs the deserialise command against it. Every
-// operation but the tree view's goes to the inner window (the invocation's
+// operation but the tree view's (choices included) goes to the inner window (the invocation's
 // in-memory window), so input boxes, message boxes and the page behave as
 // there. Tree items go straight to a TreePrinter: a message of 50 MB gives
 // about ten million items, which printed one by one need no storage at all.
@@ -45,6 +45,8 @@ class TreePrintingWindow : public Window, public TreeListener {
   void SetCharFormat(std::string_view control, const CharFormat& format) override {
     inner_.SetCharFormat(control, format);
   }
+  int GetChoice(std::string_view control) override { return inner_.GetChoice(control); }
+  void SetChoice(std::string_view control, int value) override { inner_.SetChoice(control, value); }
   void SelectPage(int index) override { inner_.SelectPage(index); }
   void MessageBox(std::string_view text, std::string_view caption) override { inner_.MessageBox(text, caption); }
   void ProcessPendingMessages() override { inner_.ProcessPendingMessages(); }

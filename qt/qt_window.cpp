@@ -1,7 +1,9 @@
 #include "qt/qt_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTextCharFormat>
@@ -61,6 +64,14 @@ void InstallFontSubstitutes() {
 }
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Where a control's choice is remembered in the settings.
+QString ChoiceKey(std::string_view control) { return QStringLiteral("choices/") + Utf8(control); }
+
+QSettings UserSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QtWindow::kSettingsOrganisation,
+                   QtWindow::kSettingsApplication);
+}
 
 QString DisplayText(std::string_view utf8) {
   QString text = Utf8(utf8);
@@ -147,6 +158,8 @@ void QtWindow::BuildTabControl() {
   pane->setGeometry(0, strip.height() - 1, d.tab_control.width, d.tab_control.height - strip.height() + 1);
 
   for (const ControlDescription& control : d.controls) BuildControl(control, pages_.at(control.page));
+  for (const ControlDescription& control : AnalysisControls()) BuildControl(control, pages_.at(control.page));
+  RestoreChoices();
   tab_bar_->raise();
   connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) { ShowPage(index); });
   ShowPage(0);
@@ -206,6 +219,17 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
       c.widget = button;
       break;
     }
+    case ControlKind::kCheckBox:
+      c.check_box = new QCheckBox(text, page);
+      connect(c.check_box, &QCheckBox::toggled, this, [this, name](bool on) { RememberChoice(name, on ? 1 : 0); });
+      c.widget = c.check_box;
+      break;
+    case ControlKind::kList:
+      c.list = new QComboBox(page);
+      for (std::string_view entry : ListEntries(name)) c.list->addItem(Utf8(entry));
+      connect(c.list, &QComboBox::currentIndexChanged, this, [this, name](int index) { RememberChoice(name, index); });
+      c.widget = c.list;
+      break;
     case ControlKind::kTreeView:
       tree_view_ = new TreeView(page);
       tree_model_ = new TreeItemModel(this);
@@ -223,6 +247,27 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
   c.widget->setObjectName(Utf8(name));
   c.widget->setGeometry(description.left, description.top, description.width, description.height);
   controls_.emplace(std::string(name), std::move(c));
+}
+
+void QtWindow::RestoreChoices() {
+  const QSettings settings = UserSettings();
+  for (const ControlDescription& control : AnalysisControls()) {
+    const int count = ChoiceCount(control.name);
+    if (count == 0) continue;
+    bool ok = false;
+    const int value = settings.value(ChoiceKey(control.name)).toInt(&ok);
+    // A value this window cannot show (a list that has lost entries, an edited file) is forgotten.
+    if (!ok || value < 0 || value >= count) continue;
+    Control* c = Find(control.name);
+    const QSignalBlocker blocker(c->widget);
+    if (c->check_box) c->check_box->setChecked(value == 1);
+    if (c->list) c->list->setCurrentIndex(value);
+  }
+}
+
+void QtWindow::RememberChoice(std::string_view control, int value) {
+  QSettings settings = UserSettings();
+  settings.setValue(ChoiceKey(control), value);
 }
 
 void QtWindow::BuildMenu() {
@@ -336,6 +381,8 @@ void QtWindow::SetText(std::string_view control, std::string_view text) {
     c->wrapped_label->setText(shown);
   } else if (auto* button = dynamic_cast<QPushButton*>(c->widget)) {
     button->setText(shown);
+  } else if (c->check_box) {
+    c->check_box->setText(shown);
   }
   c->text.assign(text);
   c->text_valid = true;
@@ -388,6 +435,25 @@ void QtWindow::SetCharFormat(std::string_view control, const CharFormat& format)
   // Qt gives the baseline offset as a percentage of the font height.
   f.setBaselineOffset(format.size_points > 0 ? 100.0 * format.offset_points / format.size_points : 0.0);
   c->plain_edit->setCurrentCharFormat(f);
+}
+
+// --- Choices ---------------------------------------------------------------------
+
+int QtWindow::GetChoice(std::string_view control) {
+  Control* c = Find(control);
+  assert(c && (c->check_box || c->list) && "no check box or list of that name");
+  if (c == nullptr) return 0;
+  if (c->check_box) return c->check_box->isChecked() ? 1 : 0;
+  if (c->list) return std::max(c->list->currentIndex(), 0);
+  return 0;
+}
+
+void QtWindow::SetChoice(std::string_view control, int value) {
+  Control* c = Find(control);
+  assert(c && (c->check_box || c->list) && "no check box or list of that name");
+  if (c == nullptr || value < 0 || value >= ChoiceCount(control)) return;
+  if (c->check_box) c->check_box->setChecked(value == 1);
+  if (c->list) c->list->setCurrentIndex(value);
 }
 
 // --- Pages, message boxes, pending messages, clipboard, menu --------------------

@@ -20,6 +20,12 @@
 // kPendingMessagesInterval, so a long conversion keeps the window painted
 // without letting a click start a second command inside the first.
 //
+// Choices (check boxes and lists of the analysis strip) are remembered with
+// QSettings in the user's settings (INI format, organisation and application
+// kSettingsOrganisation/kSettingsApplication) as soon as they change, and
+// restored when a window is made. Tests point QSettings::setPath at a place
+// of their own.
+//
 // Test mode records message boxes and popup menus instead of blocking on them,
 // and records every event handed to the event table.
 #pragma once
@@ -38,6 +44,8 @@
 #include "window/window.h"
 #include "window/window_description.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -53,6 +61,8 @@ class WrappedLabel;
 class QtWindow : public QWidget, public Window {
  public:
   static constexpr std::chrono::milliseconds kPendingMessagesInterval{30};
+  static constexpr const char* kSettingsOrganisation = "wirekit";
+  static constexpr const char* kSettingsApplication = "wirekit";
 
   explicit QtWindow(QWidget* parent = nullptr);
   ~QtWindow() override;
@@ -62,6 +72,8 @@ class QtWindow : public QWidget, public Window {
   void SetText(std::string_view control, std::string_view text) override;
   void AppendText(std::string_view control, std::string_view text) override;
   void SetCharFormat(std::string_view control, const CharFormat& format) override;
+  int GetChoice(std::string_view control) override;
+  void SetChoice(std::string_view control, int value) override;
   void SelectPage(int index) override;
   void MessageBox(std::string_view text, std::string_view caption) override;
   void ProcessPendingMessages() override;
@@ -118,6 +130,8 @@ class QtWindow : public QWidget, public Window {
     QLineEdit* line_edit = nullptr;        // single-line edit boxes
     QLabel* label = nullptr;               // one-line labels
     WrappedLabel* wrapped_label = nullptr;  // multi-line labels (help texts)
+    QCheckBox* check_box = nullptr;
+    QComboBox* list = nullptr;
     Text text;                 // labels: the caption last set; edit boxes: the text while `text_valid`
     bool text_valid = false;   // edit boxes: `text` is the box's current content
   };
@@ -125,6 +139,8 @@ class QtWindow : public QWidget, public Window {
   void BuildTabControl();
   void BuildControl(const ControlDescription& description, QWidget* page);
   void BuildMenu();
+  void RestoreChoices();
+  void RememberChoice(std::string_view control, int value);
   void ShowPage(int index);
   void FitOuterGeometry();
   Control* Find(std::string_view control);

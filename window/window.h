@@ -40,7 +40,8 @@ class Window {
   virtual ~Window() = default;
 
   // --- Edit boxes, the rich edit box and labels ---------------------------
-  // The whole current content of an edit box, or the caption of a label.
+  // The whole current content of an edit box, or the caption of a label,
+  // button or check box.
   virtual Text GetText(std::string_view control) = 0;
   // Replaces the content of an edit box or the caption of a label; a label's
   // caption reads back exactly as set.
@@ -50,6 +51,15 @@ class Window {
   // Sets the character format of the rich edit box's current selection, so
   // that text typed later takes that format.
   virtual void SetCharFormat(std::string_view control, const CharFormat& format) = 0;
+
+  // --- Choices: check boxes and lists ----------------------------------------
+  // 0 or 1 for a check box (1: checked); for a list, the index of the chosen
+  // entry (see ListEntries). A window with nothing remembered starts with
+  // every choice at 0; the desktop window remembers choices between runs.
+  virtual int GetChoice(std::string_view control) = 0;
+  // Sets a choice as the user would. A value outside the control's range
+  // (not 0 or 1 for a check box, no such entry for a list) is ignored.
+  virtual void SetChoice(std::string_view control, int value) = 0;
 
   // --- Tab control, message boxes, events, clipboard, menu ---------------
   virtual void SelectPage(int index) = 0;  // index from 0

@@ -76,6 +76,18 @@ constexpr std::array kControls = {
     ControlDescription{"按钮11", K::kButton, 2, 800, 536, 64, 40, "rsa验签"},
 };
 
+// The analysis strip, right of the tab strip's captions and above the tree
+// view (which starts 24 pixels down).
+constexpr std::array kAnalysisControls = {
+    ControlDescription{kFullDecodingBox, K::kCheckBox, 1, 340, 3, 76, 18, "全部类型"},
+    ControlDescription{kInputFormList, K::kList, 1, 420, 2, 92, 20, ""},
+    ControlDescription{kOpenFileButton, K::kButton, 1, 516, 2, 68, 20, "打开文件"},
+    ControlDescription{kStatusLabel, K::kLabel, 1, 590, 5, 296, 16, ""},
+};
+
+// The forms the message bytes are read in; 十六进制 is the window's own.
+constexpr std::array<std::string_view, 5> kInputForms = {"十六进制", "自动", "Base64", "转义字符串", "字节集"};
+
 constexpr std::array<std::string_view, 3> kPageCaptions = {"普通进制转换", "Protobuf反序列化", "rsa加密"};
 constexpr std::array<std::string_view, 3> kMenuItems = {kMenuGenerateCode, kMenuCopyValue, kMenuCopyText};
 
@@ -95,8 +107,25 @@ const WindowDescription kMainWindowDescription{
 
 const WindowDescription& MainWindowDescription() { return kMainWindowDescription; }
 
+std::span<const ControlDescription> AnalysisControls() { return kAnalysisControls; }
+
+std::span<const std::string_view> ListEntries(std::string_view control) {
+  if (control == kInputFormList) return kInputForms;
+  return {};
+}
+
+int ChoiceCount(std::string_view control) {
+  const ControlDescription* description = FindControl(control);
+  if (description == nullptr) return 0;
+  if (description->kind == ControlKind::kCheckBox) return 2;
+  return static_cast<int>(ListEntries(control).size());
+}
+
 const ControlDescription* FindControl(std::string_view name) {
   for (const auto& control : kControls) {
+    if (control.name == name) return &control;
+  }
+  for (const auto& control : kAnalysisControls) {
     if (control.name == name) return &control;
   }
   return nullptr;

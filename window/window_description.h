@@ -19,6 +19,8 @@ enum class ControlKind {
   kTransparentLabel,
   kButton,
   kTreeView,
+  kCheckBox,          // a choice of 0 (clear) or 1 (checked); its text is its caption
+  kList,              // a drop-down list; its choice is the index of the chosen entry
 };
 
 struct ControlDescription {
@@ -54,7 +56,21 @@ struct WindowDescription {
 
 const WindowDescription& MainWindowDescription();
 
-// The control of that name, or nullptr.
+// The analysis strip: controls beyond the window's own, in the band between
+// the tab strip and the tree view on the protobuf page. Each stays out of the
+// places the window description gives; their choices are read with
+// Window::GetChoice.
+std::span<const ControlDescription> AnalysisControls();
+
+// The entries of a list control, in order; the first is the default choice.
+// Empty for a control that is not a list.
+std::span<const std::string_view> ListEntries(std::string_view control);
+
+// How many values the choice of a control takes: 2 for a check box, the
+// number of entries for a list, 0 for any other control or an unknown name.
+int ChoiceCount(std::string_view control);
+
+// The control of that name, in either table, or nullptr.
 const ControlDescription* FindControl(std::string_view name);
 
 // Names used by the commands, kept in one place.
@@ -62,5 +78,11 @@ inline constexpr std::string_view kMainWindow = "MainWindow";
 inline constexpr std::string_view kMenuGenerateCode = "生成代码";
 inline constexpr std::string_view kMenuCopyValue = "CopyValue";
 inline constexpr std::string_view kMenuCopyText = "CopyText";
+
+// The analysis strip's controls.
+inline constexpr std::string_view kFullDecodingBox = "选择框_全部类型";
+inline constexpr std::string_view kInputFormList = "组合框_输入形式";
+inline constexpr std::string_view kOpenFileButton = "按钮_打开文件";
+inline constexpr std::string_view kStatusLabel = "标签_状态";
 
 }  // namespace wirekit

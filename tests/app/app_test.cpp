@@ -28,10 +28,14 @@ TEST(WindowDescription, TitleGeometryPagesAndMenu) {
   EXPECT_EQ(d.controls.size(), 34u);
 
   std::set<std::string_view> names;
-  for (const auto& c : d.controls) {
-    EXPECT_TRUE(names.insert(c.name).second) << c.name;
-    EXPECT_TRUE(Utf8ToGb18030(c.initial_text_utf8)) << c.name;  // every text is GBK-representable
+  for (auto table : {d.controls, AnalysisControls()}) {
+    for (const auto& c : table) {
+      EXPECT_TRUE(names.insert(c.name).second) << c.name;
+      EXPECT_TRUE(Utf8ToGb18030(c.initial_text_utf8)) << c.name;  // every text is GBK-representable
+      EXPECT_EQ(FindControl(c.name), &c) << c.name;
+    }
   }
+  for (std::string_view entry : ListEntries(kInputFormList)) EXPECT_TRUE(Utf8ToGb18030(entry)) << entry;
   const auto* button = FindControl("按钮6");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->top, 495);

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
@@ -38,7 +41,7 @@ constexpr std::string_view kTree = "树型框1";
 Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
 
 WindowUnderTest MakeQtWindowUnderTest() {
-  TestApplication();
+  ForgetRememberedChoices();
   StartUp();
   auto window = std::make_unique<QtWindow>();
   QtWindow* w = window.get();
@@ -57,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Qt, WindowContract, ::testing::Values(&MakeQtWindowUnde
 class QtWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApplication();
+    ForgetRememberedChoices();
     StartUp();
     window_ = std::make_unique<QtWindow>();
     window_->set_test_mode(true);
@@ -135,6 +138,72 @@ TEST_F(QtWindowTest, IsBuiltFromTheWindowDescription) {
   QStringList menu;
   for (QAction* action : w().menu()->actions()) menu << action->text();
   EXPECT_EQ(menu, (QStringList{QStringLiteral("生成代码"), QStringLiteral("CopyValue"), QStringLiteral("CopyText")}));
+}
+
+// The strip sits between the tab captions and the tree view, so nothing the
+// window description places is covered.
+TEST_F(QtWindowTest, AnalysisStripFitsAboveTheTree) {
+  QWidget* tab_control = w().ControlWidget(MainWindowDescription().tab_control_name);
+  const ControlDescription* tree = FindControl(kTree);
+  w().SelectPage(1);
+  int previous_right = w().tab_bar()->geometry().right();
+  for (const ControlDescription& c : AnalysisControls()) {
+    SCOPED_TRACE(std::string(c.name));
+    QWidget* widget = w().ControlWidget(c.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    const QRect place(widget->mapTo(tab_control, QPoint(0, 0)), widget->size());
+    EXPECT_EQ(place, QRect(c.left, c.top, c.width, c.height));
+    EXPECT_GT(place.left(), previous_right);  // in order, each right of the one before
+    EXPECT_LE(place.bottom(), tree->top - 1);
+    EXPECT_LE(place.right(), tree->left + tree->width - 1);
+    previous_right = place.right();
+    if (c.kind == ControlKind::kList) {
+      auto* list = dynamic_cast<QComboBox*>(widget);
+      ASSERT_NE(list, nullptr);
+      QStringList entries;
+      for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+      EXPECT_EQ(entries, (QStringList{QStringLiteral("十六进制"), QStringLiteral("自动"), QStringLiteral("Base64"),
+                                      QStringLiteral("转义字符串"), QStringLiteral("字节集")}));
+    }
+  }
+  w().SelectPage(0);
+  for (const ControlDescription& c : AnalysisControls()) EXPECT_FALSE(w().ControlWidget(c.name)->isVisible());
+}
+
+TEST_F(QtWindowTest, ChoicesMadeWithTheMouseAreReadAndRemembered) {
+  w().SelectPage(1);
+  auto* full = Widget<QCheckBox>(kFullDecodingBox);
+  auto* forms = Widget<QComboBox>(kInputFormList);
+  ASSERT_TRUE(full && forms);
+  QTest::mouseClick(full, Qt::LeftButton);
+  forms->setCurrentIndex(2);  // as choosing an entry of the open list does
+  EXPECT_EQ(w().GetChoice(kFullDecodingBox), 1);
+  EXPECT_EQ(w().GetChoice(kInputFormList), 2);
+
+  window_ = std::make_unique<QtWindow>();  // the next run
+  EXPECT_EQ(w().GetChoice(kFullDecodingBox), 1);
+  EXPECT_EQ(w().GetChoice(kInputFormList), 2);
+  EXPECT_TRUE(Widget<QCheckBox>(kFullDecodingBox)->isChecked());
+  w().SetChoice(kInputFormList, 4);
+  w().SetChoice(kFullDecodingBox, 0);
+
+  window_ = std::make_unique<QtWindow>();
+  EXPECT_EQ(w().GetChoice(kFullDecodingBox), 0);
+  EXPECT_EQ(w().GetChoice(kInputFormList), 4);
+  EXPECT_EQ(Widget<QComboBox>(kInputFormList)->currentText(), QStringLiteral("字节集"));
+}
+
+TEST_F(QtWindowTest, RememberedChoicesOutOfRangeAreForgotten) {
+  {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QtWindow::kSettingsOrganisation,
+                       QtWindow::kSettingsApplication);
+    settings.setValue(QStringLiteral("choices/") + QString::fromUtf8(kInputFormList), 99);
+    settings.setValue(QStringLiteral("choices/") + QString::fromUtf8(kFullDecodingBox), QStringLiteral("yes"));
+  }
+  window_ = std::make_unique<QtWindow>();
+  EXPECT_EQ(w().GetChoice(kInputFormList), 0);
+  EXPECT_EQ(w().GetChoice(kFullDecodingBox), 0);
 }
 
 TEST_F(QtWindowTest, TypedTextTakesTheInputFontSetAtCreation) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "window/window.h"
+#include "window/window_description.h"
 
 namespace wirekit {
 
@@ -64,6 +65,35 @@ TEST_P(WindowContract, LabelCaptionReadsBackExactlyAsSet) {
   const Text caption = "md5\xA3\xBA" "900150983cd24fb0d6963f7d28e17f72";
   w_->SetText("标签_md5", caption);
   EXPECT_EQ(w_->GetText("标签_md5"), caption);
+}
+
+TEST_P(WindowContract, ChoicesStartAtZeroAndKeepWhatIsInRange) {
+  ASSERT_EQ(ChoiceCount(kFullDecodingBox), 2);
+  ASSERT_EQ(ChoiceCount(kInputFormList), 5);
+  EXPECT_EQ(w_->GetChoice(kFullDecodingBox), 0);
+  EXPECT_EQ(w_->GetChoice(kInputFormList), 0);
+
+  w_->SetChoice(kFullDecodingBox, 1);
+  w_->SetChoice(kInputFormList, 4);
+  EXPECT_EQ(w_->GetChoice(kFullDecodingBox), 1);
+  EXPECT_EQ(w_->GetChoice(kInputFormList), 4);
+  // Values the control cannot take leave the choice as it was.
+  for (int bad : {-1, 2}) w_->SetChoice(kFullDecodingBox, bad);
+  for (int bad : {-1, 5}) w_->SetChoice(kInputFormList, bad);
+  EXPECT_EQ(w_->GetChoice(kFullDecodingBox), 1);
+  EXPECT_EQ(w_->GetChoice(kInputFormList), 4);
+  w_->SetChoice(kFullDecodingBox, 0);
+  w_->SetChoice(kInputFormList, 0);
+  EXPECT_EQ(w_->GetChoice(kFullDecodingBox), 0);
+  EXPECT_EQ(w_->GetChoice(kInputFormList), 0);
+}
+
+TEST_P(WindowContract, StripCaptionsAndStatusLine) {
+  EXPECT_EQ(w_->GetText(kFullDecodingBox), "\xC8\xAB\xB2\xBF\xC0\xE0\xD0\xCD");  // 全部类型
+  EXPECT_EQ(w_->GetText(kStatusLabel), "");
+  const Text status = "Base64 " + kGbkChinese + " 12";
+  w_->SetText(kStatusLabel, status);
+  EXPECT_EQ(w_->GetText(kStatusLabel), status);
 }
 
 TEST_P(WindowContract, PagesMessageBoxesAndClipboard) {
