@@ -1,227 +1,339 @@
 #include "platform/script_engine.h"
 
-#include <QCoreApplication>
-#include <QJSEngine>
-#include <QJSValue>
-#include <QString>
-#include <QStringList>
-
-#include <pthread.h>
-#include <time.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
 #include <mutex>
-#include <thread>
-#include <vector>
+#include <string>
 
 #include "platform/encoding.h"
+#include "platform/script_channel.h"
+
+extern char** environ;
 
 namespace wirekit {
 namespace {
 
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "wirekit";
-  static char* argv[] = {name, nullptr};
-  new QCoreApplication(argc, argv);  // lives as long as the process
-}
+using namespace script_channel;
+using Clock = std::chrono::steady_clock;
+
+// How long a fresh worker may take to report that it is ready.
+constexpr std::chrono::seconds kStartLimit{10};
+
+constexpr std::string_view kWorkerName = "wirekit-script";
+
+thread_local std::function<void()>* t_while_waiting = nullptr;
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::optional<QString> ToQString(std::string_view gbk) {
-  if (IsAscii(gbk)) return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
-  auto utf8 = Gb18030ToUtf8(gbk);
-  if (!utf8) return std::nullopt;
-  return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+std::optional<std::string> GbkToUtf8(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
+  return Gb18030ToUtf8(gbk);
 }
 
-Text FromQString(const QString& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-  if (ascii) {
-    QByteArray latin1 = text.toLatin1();
-    return Text(latin1.constData(), static_cast<std::size_t>(latin1.size()));
+Text Utf8ToGbk(std::string_view utf8) {
+  if (IsAscii(utf8)) return Text(utf8);
+  return Utf8ToGb18030(utf8).value_or(Text());
+}
+
+bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+// The worker program: WIREKIT_SCRIPT_WORKER when set, else the one beside
+// the running program (an installed program), else the one the build made
+// (programs, tests and benchmarks run from the build tree).
+std::string FindWorker() {
+  if (const char* given = std::getenv("WIREKIT_SCRIPT_WORKER"); given != nullptr && *given != '\0') return given;
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) {
+    std::string beside(self, static_cast<std::size_t>(length));
+    beside.erase(beside.rfind('/') + 1);
+    beside += kWorkerName;
+    if (IsExecutable(beside)) return beside;
   }
-  QByteArray utf8 = text.toUtf8();  // a lone surrogate becomes U+FFFD
-  return Utf8ToGb18030(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).value_or(Text());
+#ifdef WIREKIT_SCRIPT_WORKER_BUILD_PATH
+  return WIREKIT_SCRIPT_WORKER_BUILD_PATH;
+#else
+  return std::string(kWorkerName);
+#endif
 }
 
-// The engine keeps the items of an array literal, an argument list or a
-// JSON.parse array on its fixed-size script stack while it builds them, and
-// crashes when they pass about 550 000. A text whose bracketed lists could
-// hold more at one time is refused. The scan knows quoted strings and nothing
-// else of the language: a miscount only moves the limit a little.
-constexpr int kMaxOpenItems = 400000;
+struct Reply {
+  Status status = kFailed;
+  std::string payload;
+};
 
-bool MayOverflowScriptStack(std::string_view code) {
-  std::vector<int> open;  // commas so far in each open bracket
-  int items = 0;          // their sum
-  char quote = 0;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const char c = code[i];
-    if (quote != 0) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == quote) {
-        quote = 0;
-      }
-    } else if (c == '"' || c == '\'' || c == '`') {
-      quote = c;
-    } else if (c == '[' || c == '{' || c == '(') {
-      open.push_back(0);
-    } else if ((c == ']' || c == '}' || c == ')') && !open.empty()) {
-      items -= open.back();
-      open.pop_back();
-    } else if ((c == ',' || c == ':') && !open.empty()) {
-      ++open.back();
-      if (++items > kMaxOpenItems) return true;
-    }
-  }
-  return false;
-}
-
-Text ValueText(const QJSValue& value) {
-  if (value.isUndefined() || value.isNull()) return {};
-  return FromQString(value.toString());
-}
-
-}  // namespace
-
-class ScriptEngine::Impl {
+// The worker process of this process: started on demand, shared by every
+// engine, replaced after it was killed or died. Engines are named by the
+// worker's generation and a number; an engine of an earlier generation is
+// spent. One request at a time (a mutex for threads; a flag against a
+// request made from the waiting callback).
+class WorkerProcess {
  public:
-  explicit Impl(std::chrono::milliseconds time_limit) : time_limit_(time_limit) {
-    if (pthread_getcpuclockid(pthread_self(), &clock_) != 0) clock_ = CLOCK_MONOTONIC;
-    watchdog_ = std::thread([this] { Watch(); });
+  static WorkerProcess& Instance() {
+    static WorkerProcess* instance = new WorkerProcess;  // lives as long as the process
+    return *instance;
   }
 
-  ~Impl() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    watchdog_.join();
-  }
+  struct Handle {
+    std::uint64_t generation = 0;  // 0: no worker
+    std::uint32_t id = 0;
+  };
 
-  // Evaluates `code` and converts its value with `convert`, both under the
-  // watchdog (a conversion may run script: toString, valueOf, getters).
-  // std::nullopt when the code did not evaluate or time ran out.
-  template <typename Convert>
-  auto Evaluate(std::string_view code, Convert convert) -> std::optional<decltype(convert(QJSValue()))> {
-    if (interrupted() || MayOverflowScriptStack(code)) return std::nullopt;
-    auto program = ToQString(code);
-    if (!program) return std::nullopt;
-    std::optional<decltype(convert(QJSValue()))> result;
-    Arm();
-    QStringList stack;  // non-empty after an uncaught exception, also one that is no Error object
-    QJSValue value = engine_.evaluate(*program, QString(), 1, &stack);
-    if (!value.isError() && stack.isEmpty()) result = convert(value);
-    Disarm();
-    if (interrupted()) return std::nullopt;
-    return result;
-  }
-
-  bool interrupted() const {
+  Handle Open(std::chrono::milliseconds time_limit) {
     std::lock_guard lock(mutex_);
-    return interrupted_;
+    if (busy_ || !EnsureRunning()) return {};
+    const Handle handle{generation_, next_id_++};
+    std::string request = Header(kOpen, handle.id);
+    PutU32(request, static_cast<std::uint32_t>(std::min<std::chrono::milliseconds::rep>(time_limit.count(), 0x7FFFFFFF)));
+    if (!WriteFrame(fd_, request)) {
+      Kill();
+      return {};
+    }
+    return handle;
+  }
+
+  void Close(Handle handle) {
+    std::lock_guard lock(mutex_);
+    if (!Alive(handle)) return;
+    if (!WriteFrame(fd_, Header(kClose, handle.id))) Kill();
+  }
+
+  bool Alive(Handle handle) {
+    std::lock_guard lock(mutex_);
+    return handle.generation != 0 && handle.generation == generation_ && fd_ >= 0;
+  }
+
+  Reply Evaluate(Handle handle, Op op, std::string_view utf8, std::chrono::milliseconds hard_limit) {
+    std::lock_guard lock(mutex_);
+    if (busy_ || !Alive(handle) || owner_ != getpid()) return {kInterrupted, {}};
+    busy_ = true;
+    Reply reply = Exchange(handle, op, utf8, hard_limit);
+    busy_ = false;
+    return reply;
+  }
+
+  int pid() {
+    std::lock_guard lock(mutex_);
+    return fd_ >= 0 && owner_ == getpid() ? pid_ : 0;
+  }
+
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    Kill();
   }
 
  private:
-  // Processor time used so far by the thread that evaluates.
-  std::chrono::nanoseconds Used() const {
-    timespec now{};
-    clock_gettime(clock_, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  static std::string Header(Op op, std::uint32_t id) {
+    std::string header(1, static_cast<char>(op));
+    PutU32(header, id);
+    return header;
   }
 
-  void Arm() {
-    {
-      std::lock_guard lock(mutex_);
-      start_ = Used();
-      armed_ = true;
+  Reply Exchange(Handle handle, Op op, std::string_view utf8, std::chrono::milliseconds hard_limit) {
+    std::string request = Header(op, handle.id);
+    request += utf8;
+    if (!WriteFrame(fd_, request)) {
+      Kill();
+      return {kInterrupted, {}};
     }
-    wake_.notify_one();
+    std::string body;
+    if (!ReadFrame(body, Clock::now() + hard_limit) || body.empty()) {
+      Kill();  // out of time, or the worker died
+      return {kInterrupted, {}};
+    }
+    return {static_cast<Status>(body[0]), body.substr(1)};
   }
 
-  void Disarm() {
-    std::lock_guard lock(mutex_);
-    armed_ = false;
+  // A worker of this process is running, or one was started and is ready.
+  bool EnsureRunning() {
+    if (owner_ != getpid()) Forget();  // a forked copy of this process: the worker is the parent's
+    if (fd_ >= 0) return true;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    int child_end = ends[1];
+    if (child_end == kChannelFd) {  // dup2 onto itself would keep close-on-exec
+      child_end = fcntl(ends[1], F_DUPFD_CLOEXEC, kChannelFd + 1);
+      close(ends[1]);
+    }
+    const std::string program = FindWorker();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, child_end, kChannelFd);
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = child_end < 0 ? -1 : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (child_end >= 0) close(child_end);
+    if (spawned != 0) {
+      close(ends[0]);
+      return false;
+    }
+    fd_ = ends[0];
+    pid_ = pid;
+    owner_ = getpid();
+    ++generation_;
+    std::string ready;
+    if (!ReadFrame(ready, Clock::now() + kStartLimit) || ready != std::string(1, static_cast<char>(kOk))) {
+      Kill();
+      return false;
+    }
+    return true;
   }
 
-  // The watchdog thread: while an evaluation runs, looks every kPoll at the
-  // processor time it has used and interrupts the engine once that passes the
-  // limit. Processor time, not wall time, so that a busy machine does not cut
-  // a long but finite evaluation short; nothing in the engine can wait
-  // without using the processor (no I/O, no timers; Atomics.wait is refused).
-  // QJSEngine::setInterrupted is safe to call from another thread.
-  void Watch() {
-    std::unique_lock lock(mutex_);
-    while (!stop_) {
-      if (!armed_) {
-        wake_.wait(lock);
-      } else if (Used() - start_ >= time_limit_) {
-        interrupted_ = true;
-        armed_ = false;
-        engine_.setInterrupted(true);
-      } else {
-        wake_.wait_for(lock, kPoll);
+  // Reads one frame, letting the waiting callback run while nothing comes;
+  // false after `deadline` or when the worker is gone. Replies are bounded
+  // by what the worker can hold.
+  bool ReadFrame(std::string& body, Clock::time_point deadline) {
+    char header[4];
+    if (!ReadAll(header, sizeof header, deadline)) return false;
+    const std::uint32_t size = GetU32(std::string_view(header, sizeof header), 0);
+    if (size > kAddressSpaceLimit) return false;
+    body.resize(size);
+    return ReadAll(body.data(), size, deadline);
+  }
+
+  bool ReadAll(char* data, std::size_t size, Clock::time_point deadline) {
+    while (size > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      const bool tick = t_while_waiting != nullptr && *t_while_waiting;
+      pollfd channel{fd_, POLLIN, 0};
+      const int ready = poll(&channel, 1, static_cast<int>(tick ? std::min(left, ScriptEngine::kWaitTick).count() : left.count()));
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready <= 0) {
+        if (tick) (*t_while_waiting)();
+        continue;
+      }
+      const ssize_t got = read(fd_, data, size);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) return false;
+      data += got;
+      size -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+  void Kill() {
+    if (fd_ < 0) return;
+    if (owner_ == getpid()) {
+      kill(pid_, SIGKILL);
+      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
       }
     }
+    Forget();
   }
 
-  // Declared first so that it is destroyed last, after the watchdog stopped.
-  QJSEngine engine_;
-  const std::chrono::milliseconds time_limit_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  static constexpr std::chrono::milliseconds kPoll{10};
-  clockid_t clock_ = CLOCK_MONOTONIC;  // the evaluating thread's processor-time clock
-  std::chrono::nanoseconds start_{};   // Used() when the running evaluation began
-  bool armed_ = false;
-  bool stop_ = false;
-  bool interrupted_ = false;  // set by the watchdog; never cleared
-  std::thread watchdog_;
+  void Forget() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    pid_ = 0;
+    ++generation_;  // every engine of that worker is spent
+  }
+
+  std::recursive_mutex mutex_;  // recursive: a request from the waiting callback finds busy_ set
+  int fd_ = -1;
+  pid_t pid_ = 0;
+  pid_t owner_ = 0;  // the process that started the worker
+  std::uint64_t generation_ = 0;
+  std::uint32_t next_id_ = 1;
+  bool busy_ = false;
 };
 
-ScriptEngine::ScriptEngine(std::chrono::milliseconds time_limit) {
-  EnsureApplication();
-  impl_ = std::make_unique<Impl>(time_limit);
+}  // namespace
+
+ScriptEngine::WhileWaiting::WhileWaiting(std::function<void()> tick)
+    : tick_(std::move(tick)), previous_(t_while_waiting) {
+  t_while_waiting = &tick_;
 }
+
+ScriptEngine::WhileWaiting::~WhileWaiting() { t_while_waiting = previous_; }
+
+class ScriptEngine::Impl {
+ public:
+  explicit Impl(std::chrono::milliseconds time_limit)
+      : hard_limit_(HardLimit(time_limit)), handle_(WorkerProcess::Instance().Open(time_limit)) {}
+
+  ~Impl() { WorkerProcess::Instance().Close(handle_); }
+
+  // Evaluates `code` in the worker; std::nullopt when it failed or the
+  // engine is spent. Sets `interrupted_` when time ran out or the worker was
+  // lost.
+  std::optional<std::string> Evaluate(Op op, std::string_view code) {
+    if (interrupted()) return std::nullopt;
+    auto program = GbkToUtf8(code);
+    if (!program) return std::nullopt;
+    Reply reply = WorkerProcess::Instance().Evaluate(handle_, op, *program, hard_limit_);
+    if (reply.status == kInterrupted) interrupted_ = true;
+    if (reply.status != kOk) return std::nullopt;
+    return std::move(reply.payload);
+  }
+
+  bool interrupted() const { return interrupted_ || !WorkerProcess::Instance().Alive(handle_); }
+
+ private:
+  const std::chrono::milliseconds hard_limit_;
+  const WorkerProcess::Handle handle_;
+  bool interrupted_ = false;
+};
+
+ScriptEngine::ScriptEngine(std::chrono::milliseconds time_limit) : impl_(std::make_unique<Impl>(time_limit)) {}
 
 ScriptEngine::~ScriptEngine() = default;
 
-bool ScriptEngine::Run(std::string_view code) {
-  return impl_->Evaluate(code, [](const QJSValue&) { return true; }).has_value();
-}
+bool ScriptEngine::Run(std::string_view code) { return impl_->Evaluate(kRun, code).has_value(); }
 
 bool ScriptEngine::EvalTruth(std::string_view expression) {
-  return impl_->Evaluate(expression, [](const QJSValue& value) { return value.toBool(); }).value_or(false);
+  auto value = impl_->Evaluate(kTruth, expression);
+  return value && value->size() == 1 && (*value)[0] != 0;
 }
 
 double ScriptEngine::EvalNumber(std::string_view expression) {
-  return impl_->Evaluate(expression, [](const QJSValue& value) { return value.toNumber(); }).value_or(0.0);
+  auto value = impl_->Evaluate(kNumber, expression);
+  if (!value || value->size() != sizeof(double)) return 0.0;
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>((*value)[i]);
+  double number = 0;
+  std::memcpy(&number, &bits, sizeof number);
+  return number;
 }
 
 Text ScriptEngine::EvalText(std::string_view expression) {
-  return impl_->Evaluate(expression, ValueText).value_or(Text());
+  auto value = impl_->Evaluate(kText, expression);
+  return value ? Utf8ToGbk(*value) : Text();
 }
 
 std::optional<std::vector<Text>> ScriptEngine::EvalTextArray(std::string_view expression) {
-  auto texts = impl_->Evaluate(expression, [](const QJSValue& value) -> std::optional<std::vector<Text>> {
-    if (!value.isArray()) return std::nullopt;
-    const quint32 length = value.property(QStringLiteral("length")).toUInt();
-    std::vector<Text> out;
-    out.reserve(length);
-    for (quint32 i = 0; i < length; ++i) out.push_back(ValueText(value.property(i)));
-    return out;
-  });
-  if (!texts) return std::nullopt;
-  return std::move(*texts);
+  auto value = impl_->Evaluate(kTextArray, expression);
+  if (!value) return std::nullopt;
+  std::vector<Text> texts;
+  const std::string_view elements = *value;
+  for (std::size_t at = 0; at + 4 <= elements.size();) {
+    const std::uint32_t size = GetU32(elements, at);
+    at += 4;
+    if (size > elements.size() - at) return std::nullopt;
+    texts.push_back(Utf8ToGbk(elements.substr(at, size)));
+    at += size;
+  }
+  return texts;
 }
 
 bool ScriptEngine::interrupted() const { return impl_->interrupted(); }
+
+int ScriptEngine::WorkerProcessId() { return WorkerProcess::Instance().pid(); }
+
+void ScriptEngine::StopWorker() { WorkerProcess::Instance().Stop(); }
 
 }  // namespace wirekit

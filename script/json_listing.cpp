@@ -69,9 +69,9 @@ constexpr int kSliceValues = 10000;
 constexpr std::size_t kBatchValues = 1000;
 constexpr std::size_t kBatchBytes = 256 << 10;
 // Inside the nesting the engine's compiler accepts (between 1000 and 2000),
-// and below the open values at which its JSON.parse crashes (about 550 000).
+// and within the open values the engine holds.
 constexpr int kMaxAlikeDepth = 500;
-constexpr int kMaxAlikeValues = 400000;
+constexpr int kMaxAlikeValues = ScriptEngine::kMaxOpenListItems;
 
 class ElementRoundTrip {
  public:

@@ -46,16 +46,71 @@ TEST(ScriptEngineTest, FailuresGiveEmptyValues) {
   EXPECT_EQ(engine.EvalText("'still' + ' fine'"), "still fine");
 }
 
-TEST(ScriptEngineTest, RefusesListsTheEngineCannotHold) {
-  // The engine would crash on this array literal.
-  std::string huge = "[";
-  for (int i = 0; i < 600000; ++i) huge += "1,";
-  huge += "1].length";
+// JSON.parse of `count` ones: the engine holds the array's items on its
+// script stack while it builds it.
+std::string ParseOnes(int count) {
+  std::string code = "JSON.parse('[";
+  for (int i = 0; i < count; ++i) code += "1,";
+  return code + "1]').length";
+}
+
+TEST(ScriptEngineTest, LongListsAndACrashingEngine) {
   ScriptEngine engine;
-  EXPECT_EQ(engine.EvalNumber(huge), 0.0);
-  // Commas inside strings are no items.
+  // Crashed the engine in the program's own process once.
+  EXPECT_EQ(engine.EvalNumber(ParseOnes(600000)), 600001.0);
   EXPECT_EQ(engine.EvalText("['" + std::string(600000, ',') + "'][0].length"), "600000");
   EXPECT_FALSE(engine.interrupted());
+
+  // Past the worker's script stack the engine crashes: only the worker dies,
+  // the evaluation fails, the engine is spent, and the next engine gets a
+  // fresh worker.
+  const int crashed = ScriptEngine::WorkerProcessId();
+  EXPECT_EQ(engine.EvalNumber(ParseOnes(3 * ScriptEngine::kMaxOpenListItems)), 0.0);
+  EXPECT_TRUE(engine.interrupted());
+  EXPECT_FALSE(engine.EvalTruth("true"));
+  ScriptEngine fresh;
+  EXPECT_TRUE(fresh.EvalTruth("true"));
+  EXPECT_NE(ScriptEngine::WorkerProcessId(), crashed);
+  EXPECT_NE(ScriptEngine::WorkerProcessId(), 0);
+}
+
+TEST(ScriptEngineTest, OneWorkerServesEveryEngineWhileHealthy) {
+  int worker = 0;
+  {
+    ScriptEngine first;
+    first.Run("var x = 1");
+    worker = ScriptEngine::WorkerProcessId();
+    ASSERT_NE(worker, 0);
+    ScriptEngine second;  // engines keep their globals apart
+    EXPECT_EQ(second.EvalText("typeof x"), "undefined");
+    EXPECT_EQ(first.EvalNumber("x"), 1.0);
+  }
+  ScriptEngine later;
+  EXPECT_TRUE(later.EvalTruth("true"));
+  EXPECT_EQ(ScriptEngine::WorkerProcessId(), worker);
+
+  ScriptEngine::StopWorker();
+  EXPECT_TRUE(later.interrupted());
+  EXPECT_FALSE(later.EvalTruth("true"));
+  ScriptEngine after;
+  EXPECT_TRUE(after.EvalTruth("true"));
+  EXPECT_NE(ScriptEngine::WorkerProcessId(), worker);
+}
+
+TEST(ScriptEngineTest, TheWaitingCallbackRunsAndCannotNest) {
+  ScriptEngine engine(milliseconds(300));
+  ScriptEngine other;
+  int ticks = 0;
+  bool nested = true;
+  {
+    ScriptEngine::WhileWaiting waiting([&] {
+      ++ticks;
+      nested = nested && other.EvalTruth("true");
+    });
+    EXPECT_FALSE(engine.Run("while (true) {}"));
+  }
+  EXPECT_GT(ticks, 0);
+  EXPECT_FALSE(nested);
 }
 
 TEST(ScriptEngineTest, OffersNoHostAccess) {
@@ -75,7 +130,8 @@ TEST(ScriptEngineTest, EndlessScriptsAreStoppedAndSpendTheEngine) {
     const auto start = steady_clock::now();
     const auto start_cpu = ThreadTime();
     EXPECT_EQ(engine.EvalText(code), "") << code;
-    // The limit counts processor time; wall time depends on the machine's load.
+    // The caller waits without using the processor; the worker is stopped
+    // within the limit's processor time or, at the latest, its hard limit.
     EXPECT_LT(ThreadTime() - start_cpu, milliseconds(700)) << code;
     EXPECT_LT(steady_clock::now() - start, milliseconds(20000)) << code;
     EXPECT_TRUE(engine.interrupted()) << code;

@@ -413,6 +413,28 @@ TEST_F(QtWindowTest, PendingMessagesRunAtMostOncePerInterval) {
   EXPECT_EQ(w().pending_message_passes(), 2);
 }
 
+TEST_F(QtWindowTest, TheWindowKeepsPaintingWhileAScriptRuns) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  QWidget* output = Widget<QPlainTextEdit>("编辑框_输出")->viewport();
+  output->installEventFilter(&counter);
+  QTimer repaint;
+  QObject::connect(&repaint, &QTimer::timeout, [output] { output->update(); });
+  repaint.start(50);
+  // Runs in the script worker until its time limit.
+  w().SetText(kInput, "[(function () { while (true) {} })()]");
+  QApplication::processEvents();
+  counter.paints = 0;
+  w().RunEvent("按钮4", Event::kClicked);
+  EXPECT_GE(counter.paints, 5);
+  EXPECT_EQ(w().GetText("编辑框_输出"), "");
+}
+
 TEST_F(QtWindowTest, MessageBoxesAndThePopupMenuAreModalOutsideTestMode) {
   w().set_test_mode(false);
   QString seen_text, seen_title;

@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -22,15 +24,9 @@
 #include "app/startup.h"
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
+#include "platform/address_sanitizer.h"
 #include "tests/support/nested_message.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define WIREKIT_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WIREKIT_UNDER_ASAN 1
-#endif
-#endif
 
 namespace wirekit {
 namespace {
@@ -150,6 +146,75 @@ TEST(HostileInput, TenThousandDigitNumberInAByteList) {
                  return w.message_boxes().size() == 4;
                }),
                16);
+}
+
+// A field of /proc/self/status in KiB ("VmHWM", "VmRSS").
+long StatusKib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+struct ScriptRun {
+  bool completed = false;
+  long peak_growth_kib = -1;  // the process's own peak over its resident set before
+  long milliseconds = -1;
+};
+
+// Clicks "JSON解析" on `script` in a child process. The script runs in a
+// worker of the child's; the child's own peak is read in the child (the
+// peak wait4 gives would include the worker's).
+ScriptRun ListJsonInChild(const std::string& script) {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    StartUp();
+    MemoryWindow w;
+    w.SetText("编辑框_输入", script);
+    w.SetText("编辑框_输出", "old");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak restarts from here
+    const long before = StatusKib("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    Dispatch(w, "按钮4", Event::kClicked);
+    ScriptRun run;
+    run.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    run.peak_growth_kib = StatusKib("VmHWM") - before;
+    run.completed = w.GetText("编辑框_输出").empty() && w.message_boxes().empty();
+    (void)!write(report[1], &run, sizeof run);
+    _exit(0);
+  }
+  close(report[1]);
+  ScriptRun run;
+  if (pid < 0 || read(report[0], &run, sizeof run) != sizeof run) run = {};
+  close(report[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return run;
+}
+
+TEST(HostileInput, ScriptsEndWithinTheTimeLimitAndCostTheWindowNoMemory) {
+  const char* scripts[] = {
+      R"([(function(){var s="x";while(true){s=s+s}})()])",                 // string doubling
+      R"([(function(){var a=[];while(true){a.push([a.length,"xxxxxxxx"])}})()])",  // array growth
+      R"([(function(){while(true){}})()])",                                // endless loop
+      R"([(function f(n){return f(n+1)+1})(0)])",                          // deep recursion
+  };
+  for (const char* script : scripts) {
+    const ScriptRun run = ListJsonInChild(script);
+    std::printf("%s: %ld ms, peak +%ld KiB\n", script, run.milliseconds, run.peak_growth_kib);
+    EXPECT_TRUE(run.completed) << script;
+    // The worker is killed a sixteenth past the two-second limit at the
+    // latest; the rest is starting it.
+#ifndef WIREKIT_UNDER_ASAN
+    EXPECT_LE(run.milliseconds, 2500) << script;
+#endif
+    EXPECT_GE(run.peak_growth_kib, 0) << script;
+    EXPECT_LE(run.peak_growth_kib, 8 << 10) << script;
+  }
 }
 
 }  // namespace
