@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "convert/hex_digits.h"
 
 namespace wirekit {
 namespace {

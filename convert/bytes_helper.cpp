@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -10,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "convert/hex_digits.h"
+#include "convert/hex_text.h"
 
 namespace wirekit {
 namespace {
@@ -29,24 +28,6 @@ constexpr std::array<std::uint8_t, 256> kDecodeClass = [] {
   table[kSpace] = kSpecial;
   table[kCarriageReturn] = kSpecial;
   for (int c = kFirstGbkLeadByte; c < 256; ++c) table[c] = kSpecial;
-  return table;
-}();
-
-// The two upper-case digits of every byte value.
-constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
-  std::array<std::array<char, 2>, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    table[b][0] = kUpperHexDigits[b >> 4];
-    table[b][1] = kUpperHexDigits[b & 0x0F];
-  }
-  return table;
-}();
-
-// The two digits of every byte value followed by a space, padded to four
-// characters so that one four-byte copy writes them.
-constexpr std::array<std::array<char, 4>, 256> kSpacedHex = [] {
-  std::array<std::array<char, 4>, 256> table{};
-  for (int b = 0; b < 256; ++b) table[b] = {kHexPairs[b][0], kHexPairs[b][1], ' ', ' '};
   return table;
 }();
 
@@ -87,8 +68,7 @@ std::uint32_t LeadingHexValue(std::string_view piece) {
   std::uint32_t value = 0;
   for (char ch : piece) {
     const auto c = static_cast<std::uint8_t>(ch);
-    const bool is_digit = kHexDigitValue[c] != 0 || c == '0';
-    if (!is_digit) break;
+    if (!IsHexDigit(c)) break;
     value = value * 16 + kHexDigitValue[c];
   }
   return value;
@@ -232,34 +212,6 @@ std::size_t DecodePlainRun(const std::uint8_t* s, std::size_t i, std::size_t n, 
   return i;
 }
 
-// Upper-case digits of `count` bytes into `out` (2 * count characters).
-void EncodeDigits(const std::uint8_t* bytes, std::size_t count, char* out) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i low_nibble = _mm_set1_epi8(0x0F);
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i zero_char = _mm_set1_epi8('0');
-  const __m128i letter_gap = _mm_set1_epi8('A' - '0' - 10);
-  auto to_digits = [&](__m128i nibbles) {
-    const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), letter_gap);
-    return _mm_add_epi8(_mm_add_epi8(nibbles, zero_char), gap);
-  };
-  for (; i + 16 <= count; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const __m128i high = to_digits(_mm_and_si128(_mm_srli_epi16(x, 4), low_nibble));
-    const __m128i low = to_digits(_mm_and_si128(x, low_nibble));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(high, low));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(high, low));
-  }
-#endif
-  for (; i < count; ++i) std::memcpy(out + 2 * i, kHexPairs[bytes[i]].data(), 2);
-}
-
-// The encoders write through a small staging buffer that stays in the cache
-// and append it to a result reserved at its full size: the result is
-// allocated once and written once, with no zero-filling pass before it.
-constexpr std::size_t kEncodeChunkBytes = 1024;
-
 BytesHelper*& RegisteredHelper() {
   static BytesHelper* registered = nullptr;
   return registered;
@@ -367,33 +319,13 @@ std::int64_t BytesHelper::ReadBigEndianInt64(std::span<const std::uint8_t> bytes
 
 Text BytesHelper::HexEncodeSpaced(std::span<const std::uint8_t> bytes) const {
   Text out;
-  if (bytes.empty()) return out;
-  out.reserve(bytes.size() * 3);
-  // Each byte is written as its two digits and a space; the space after the
-  // last byte is taken off at the end.
-  char stage[kEncodeChunkBytes * 3 + 1];
-  for (std::size_t at = 0; at < bytes.size(); at += kEncodeChunkBytes) {
-    const std::size_t count = std::min(kEncodeChunkBytes, bytes.size() - at);
-    char* o = stage;
-    for (std::uint8_t b : bytes.subspan(at, count)) {
-      std::memcpy(o, kSpacedHex[b].data(), 4);  // the fourth byte is overwritten by the next
-      o += 3;
-    }
-    out.append(stage, count * 3);
-  }
-  out.pop_back();
+  AppendSpacedHex(out, bytes);
   return out;
 }
 
 Text BytesHelper::HexEncode(std::span<const std::uint8_t> bytes) const {
   Text out;
-  out.reserve(bytes.size() * 2);
-  char stage[kEncodeChunkBytes * 2];
-  for (std::size_t at = 0; at < bytes.size(); at += kEncodeChunkBytes) {
-    const std::size_t count = std::min(kEncodeChunkBytes, bytes.size() - at);
-    EncodeDigits(bytes.data() + at, count, stage);
-    out.append(stage, count * 2);
-  }
+  AppendHex(out, bytes);
   return out;
 }
 

@@ -1,26 +1,14 @@
 #include "convert/conversion_texts.h"
 
-#include <array>
+#include <algorithm>
 
-#include "convert/hex_digits.h"
+#include "convert/hex_text.h"
 
 namespace wirekit {
 namespace {
 
 constexpr int kNibblesPerValue = 16;
 constexpr int kBitsPerNibble = 4;
-constexpr std::uint8_t kNotADigit = 0xFF;
-
-// kNibble[c] is the value of c as a hexadecimal digit, kNotADigit otherwise.
-constexpr std::array<std::uint8_t, 256> kNibble = [] {
-  std::array<std::uint8_t, 256> table{};
-  table.fill(kNotADigit);
-  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-  for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-  return table;
-}();
-
 const std::uint8_t* BytesOf(std::string_view text) {
   return reinterpret_cast<const std::uint8_t*>(text.data());
 }
@@ -28,11 +16,9 @@ const std::uint8_t* BytesOf(std::string_view text) {
 // ParseHexNumber of a piece of two bytes, low 8 bits: the digits of the piece
 // fill the nibbles from the right.
 std::uint8_t PairValue(std::uint8_t first, std::uint8_t second) {
-  const std::uint8_t high = kNibble[first];
-  const std::uint8_t low = kNibble[second];
-  if (low == kNotADigit) return high == kNotADigit ? 0 : high;
-  if (high == kNotADigit) return low;
-  return static_cast<std::uint8_t>(high << kBitsPerNibble | low);
+  if (!IsHexDigit(second)) return kHexDigitValue[first];
+  if (!IsHexDigit(first)) return kHexDigitValue[second];
+  return static_cast<std::uint8_t>(kHexDigitValue[first] << kBitsPerNibble | kHexDigitValue[second]);
 }
 
 template <typename AfterEachByte>
@@ -47,24 +33,15 @@ Bytes DecodePairs(std::string_view text, AfterEachByte after_each_byte) {
     after_each_byte();
   }
   if (i < n) {
-    const std::uint8_t last = kNibble[p[i]];
-    bytes.push_back(last == kNotADigit ? 0 : last);
+    bytes.push_back(kHexDigitValue[p[i]]);
     after_each_byte();
   }
   return bytes;
 }
 
-template <typename AfterEachByte>
-Text EncodePairs(std::span<const std::uint8_t> bytes, AfterEachByte after_each_byte) {
-  Text text(2 * bytes.size(), '\0');
-  char* out = text.data();
-  for (std::uint8_t b : bytes) {
-    *out++ = kUpperHexDigits[b >> kBitsPerNibble];
-    *out++ = kUpperHexDigits[b & 0x0F];
-    after_each_byte();
-  }
-  return text;
-}
+// The window's pending messages are processed once per byte, as the byte
+// conversions promise; the digits are written a chunk at a time.
+constexpr std::size_t kEncodeChunkBytes = 4096;
 
 // One pass of space removal; returns false when it removed nothing.
 bool RemoveSpacesOnce(std::string_view text, Text& out) {
@@ -92,9 +69,9 @@ std::uint64_t ParseHexNumber(std::string_view text) {
   std::uint64_t value = 0;
   int filled = 0;
   for (std::size_t i = text.size(); i-- > 0 && filled < kNibblesPerValue;) {
-    const std::uint8_t nibble = kNibble[static_cast<std::uint8_t>(text[i])];
-    if (nibble == kNotADigit) continue;
-    value |= static_cast<std::uint64_t>(nibble) << (kBitsPerNibble * filled);
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    if (!IsHexDigit(c)) continue;
+    value |= static_cast<std::uint64_t>(kHexDigitValue[c]) << (kBitsPerNibble * filled);
     ++filled;
   }
   return value;
@@ -109,11 +86,20 @@ Bytes DecodeHexPairs(std::string_view text, Window& window) {
 }
 
 Text EncodeHexPairs(std::span<const std::uint8_t> bytes) {
-  return EncodePairs(bytes, [] {});
+  Text text;
+  AppendHex(text, bytes);
+  return text;
 }
 
 Text EncodeHexPairs(std::span<const std::uint8_t> bytes, Window& window) {
-  return EncodePairs(bytes, [&window] { window.ProcessPendingMessages(); });
+  Text text;
+  text.reserve(2 * bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); at += kEncodeChunkBytes) {
+    const auto chunk = bytes.subspan(at, std::min(kEncodeChunkBytes, bytes.size() - at));
+    AppendHex(text, chunk);
+    for (std::size_t i = 0; i < chunk.size(); ++i) window.ProcessPendingMessages();
+  }
+  return text;
 }
 
 Text BytesToPlainText(std::span<const std::uint8_t> bytes) {

@@ -58,36 +58,12 @@ std::optional<std::string> Utf8ToUtf16BE(std::string_view utf8) { return Convert
 std::optional<std::string> Utf16BEToGb2312(std::string_view utf16be) { return ConvertEncoding(utf16be, "UTF-16BE", "GB2312"); }
 
 bool IsValidUtf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;           // no overlong forms
-      if (c == 0xED) hi = 0x9F;           // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;           // no overlong forms
-      if (c == 0xF4) hi = 0x8F;           // nothing above U+10FFFF
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    if (s[i + 1] < lo || s[i + 1] > hi) return false;
-    for (size_t k = 2; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-    }
-    i += len;
+  const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::uint32_t code;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = ReadUtf8Sequence(s + i, bytes.size() - i, code);
+    if (length == 0) return false;
+    i += length;
   }
   return true;
 }

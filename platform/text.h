@@ -16,6 +16,11 @@ namespace wirekit {
 using Text = std::string;
 using Bytes = std::vector<std::uint8_t>;
 
+// GBK: a byte of 0x80 or above begins a two-byte character.
+inline constexpr std::uint8_t kFirstGbkLeadByte = 0x80;
+// The full-width space of GBK, the character A1 A1.
+inline constexpr std::uint8_t kGbkFullWidthSpaceByte = 0xA1;
+
 inline Bytes ToBytes(std::string_view text) {
   return Bytes(text.begin(), text.end());
 }

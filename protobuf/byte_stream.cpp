@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "convert/bytes_helper.h"
-#include "convert/hex_digits.h"
+#include "convert/hex_text.h"
 
 namespace wirekit {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/encoding.h"
-#include "protobuf/text_append.h"
+#include "convert/hex_text.h"
 
 namespace wirekit {
 namespace {
@@ -81,7 +81,7 @@ bool AppendGuessedText(Text& out, std::span<const std::uint8_t> bytes) {
     out.append(text);
     return !text.empty();
   }
-  // One pass: each sequence is checked as IsValidUtf8 checks it and
+  // One pass: each sequence is read (and checked) by ReadUtf8Sequence and
   // converted at once; an invalid one takes back what was written.
   const std::size_t at = out.size();
   const std::size_t n = bytes.size();
@@ -92,45 +92,11 @@ bool AppendGuessedText(Text& out, std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
   bool valid = true;
   while (i < n) {
-    const std::uint8_t lead = s[i];
     std::uint32_t code;
-    std::size_t length;
-    if (lead < 0x80) {
-      code = lead;
-      length = 1;
-    } else {
-      std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // no overlong forms
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-      } else {
-        valid = false;
-        break;
-      }
-      if (i + length > n || s[i + 1] < low || s[i + 1] > high) {
-        valid = false;
-        break;
-      }
-      bool continued = true;
-      for (std::size_t k = 2; k < length; ++k) continued = continued && (s[i + k] & 0xC0) == 0x80;
-      if (!continued) {
-        valid = false;
-        break;
-      }
-      if (length == 2) {
-        code = ((lead & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
-      } else if (length == 3) {
-        code = ((lead & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
-      } else {
-        code = ((lead & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
-      }
+    const std::size_t length = ReadUtf8Sequence(s + i, n - i, code);
+    if (length == 0) {
+      valid = false;
+      break;
     }
     i += length;
     if (code == 0) {

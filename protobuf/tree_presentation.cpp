@@ -16,24 +16,8 @@ constexpr int kTopLevel = -1;
 
 // Writers into a line buffer of known size; each answers the end of what it
 // wrote. Header, length and varint lines are at most a few dozen bytes, so
-// they are built on the stack without a growable text.
-char* PutHex(char* p, std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) {
-    std::memcpy(p, text_append_internal::kHexPairs.digits + 2 * b, 2);
-    p += 2;
-  }
-  return p;
-}
-
-char* PutSpacedHex(char* p, std::span<const std::uint8_t> bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) *p++ = ' ';
-    std::memcpy(p, text_append_internal::kHexPairs.digits + 2 * bytes[i], 2);
-    p += 2;
-  }
-  return p;
-}
-
+// they are built on the stack without a growable text. The hexadecimal
+// writers, WriteHex and WriteSpacedHex, come with AppendHex.
 template <std::size_t N>
 char* PutLiteral(char* p, const char (&literal)[N]) {
   std::memcpy(p, literal, N - 1);
@@ -113,7 +97,7 @@ class TreeWriter {
     const auto tag = decoder_.Tag(id);
     const HeaderShape shape = HeaderShapeOf(WireTypeOf(tag));
     char* line = ShortLine(tag.size());
-    char* p = PutHex(line, tag);
+    char* p = WriteHex(line, tag);
     p = Put(p, shape.open);
     p = PutDecimal(p, FieldNumber(tag));
     p = Put(p, shape.close);
@@ -127,7 +111,7 @@ class TreeWriter {
     varint_.clear();
     AppendVarint(varint_, static_cast<std::uint64_t>(length));
     char* line = ShortLine(varint_.size());
-    char* p = PutSpacedHex(line, varint_);
+    char* p = WriteSpacedHex(line, varint_);
     p = PutLiteral(p, " {length: ");
     p = PutDecimal(p, length);
     p = PutLiteral(p, "}");
@@ -153,7 +137,7 @@ class TreeWriter {
 
     const auto payload = decoder_.Payload(id);
     char* line = ShortLine(payload.size());
-    char* p = PutSpacedHex(line, payload);
+    char* p = WriteSpacedHex(line, payload);
     p = PutLiteral(p, "{value: ");
     p = PutDecimal(p, VarintValue(payload.data(), payload.size()));
     p = PutLiteral(p, "}");
