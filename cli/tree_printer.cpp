@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/cli_io.h"
+#include "convert/hex_text.h"
 #include "protobuf/tree_presentation.h"
 
 namespace wirekit::cli {
@@ -21,7 +22,6 @@ namespace {
 constexpr std::size_t kMaxBytesPerByte = 6;
 // Everything of a JSON object but its text and path.
 constexpr std::size_t kObjectFrameBytes = 160;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Bytes that a line or a JSON string takes as they are; the others are
 // escaped (ASCII) or converted (GBK lead bytes and the rest of the upper half).
@@ -68,7 +68,7 @@ char* PutDecimal(char* p, std::int64_t value) { return std::to_chars(p, p + 24, 
 
 char* PutHexEscape(char* p, std::string_view prefix, unsigned char c, int digits) {
   p = Put(p, prefix);
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *p++ = kHexDigits[(c >> shift) & 0xF];
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *p++ = kUpperHexDigits[(c >> shift) & 0xF];
   return p;
 }
 

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "convert/hex_text.h"
+
 namespace wirekit {
 namespace {
 
@@ -16,8 +18,6 @@ constexpr int kHexEnd = kHexStart + 3 * ByteView::kBytesPerRow;  // incl. the ga
 constexpr int kTextStart = kHexEnd + 2;
 constexpr int kRowChars = kTextStart + ByteView::kBytesPerRow;
 constexpr int kMargin = 4;  // pixels left of the offset column
-
-constexpr char kDigits[] = "0123456789ABCDEF";
 
 bool Printable(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
 
@@ -174,13 +174,13 @@ void ByteView::paintEvent(QPaintEvent*) {
     }
 
     std::fill(line, line + kRowChars, ' ');
-    for (int d = 0; d < kOffsetDigits; ++d) line[kOffsetDigits - 1 - d] = kDigits[(at >> (4 * d)) & 0xF];
+    for (int d = 0; d < kOffsetDigits; ++d) line[kOffsetDigits - 1 - d] = kUpperHexDigits[(at >> (4 * d)) & 0xF];
     painter.setPen(offset_colour);
     painter.drawText(0, y + ascent, QString::fromLatin1(line, kOffsetDigits));
     for (int i = 0; i < count; ++i) {
       const std::uint8_t b = bytes_[at + i];
-      line[HexColumn(i)] = kDigits[b >> 4];
-      line[HexColumn(i) + 1] = kDigits[b & 0xF];
+      line[HexColumn(i)] = kUpperHexDigits[b >> 4];
+      line[HexColumn(i) + 1] = kUpperHexDigits[b & 0xF];
       line[TextColumn(i)] = Printable(b) ? static_cast<char>(b) : '.';
     }
     painter.setPen(text_colour);
