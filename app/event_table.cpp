@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "app/statistics_panel.h"
+#include "window/control_names.h"
 #include "window/window_description.h"
 #include "codegen/codegen_commands.h"
 #include "convert/bytes_to_number.h"
@@ -20,28 +21,28 @@ using E = Event;
 
 constexpr std::array kRows = {
     EventRow{kMainWindow, E::kCreated, ApplyInputFont},
-    EventRow{"编辑框_输入", E::kTextChanged, RefreshStatistics},
-    EventRow{"编辑框_输入", E::kKeyReleased, DoNothing},
-    EventRow{"按钮_字节转文本", E::kClicked, ByteToString},
-    EventRow{"按钮7", E::kClicked, ByteToint},
-    EventRow{"按钮_字节转16进制", E::kClicked, ByteToHex},
-    EventRow{"按钮_16进制转字节集", E::kClicked, HexToByte},
-    EventRow{"按钮1", E::kClicked, HexToString},
-    EventRow{"按钮2", E::kClicked, RemoveSpaces},
-    EventRow{"按钮4", E::kClicked, ListJsonCommand},
-    EventRow{"按钮5", E::kClicked, StringToByte},
-    EventRow{"按钮3", E::kClicked, ExtractHexCommand},
-    EventRow{"按钮6", E::kClicked, SplitPublicKey},
-    EventRow{"按钮_解析", E::kClicked, Deserialise},
-    EventRow{"树型框1", E::kDoubleClicked, ShowPath},
-    EventRow{"树型框1", E::kRightButtonPressed, PopupTreeMenu},
+    EventRow{kInputBox, E::kTextChanged, RefreshStatistics},
+    EventRow{kInputBox, E::kKeyReleased, DoNothing},
+    EventRow{kBytesToTextButton, E::kClicked, ByteToString},
+    EventRow{kBytesToNumberButton, E::kClicked, ByteToint},
+    EventRow{kBytesToHexButton, E::kClicked, ByteToHex},
+    EventRow{kHexToBytesButton, E::kClicked, HexToByte},
+    EventRow{kHexToTextButton, E::kClicked, HexToString},
+    EventRow{kRemoveSpacesButton, E::kClicked, RemoveSpaces},
+    EventRow{kJsonListButton, E::kClicked, ListJsonCommand},
+    EventRow{kTextToBytesButton, E::kClicked, StringToByte},
+    EventRow{kExtractHexButton, E::kClicked, ExtractHexCommand},
+    EventRow{kSplitKeyButton, E::kClicked, SplitPublicKey},
+    EventRow{kDeserialiseButton, E::kClicked, Deserialise},
+    EventRow{kTreeView, E::kDoubleClicked, ShowPath},
+    EventRow{kTreeView, E::kRightButtonPressed, PopupTreeMenu},
     EventRow{kMenuGenerateCode, E::kSelected, GenerateCode},
     EventRow{kMenuCopyValue, E::kSelected, CopyValue},
     EventRow{kMenuCopyText, E::kSelected, CopyText},
-    EventRow{"按钮9", E::kClicked, DoNothing},
-    EventRow{"按钮10", E::kClicked, DoNothing},
-    EventRow{"按钮12", E::kClicked, RsaSign},
-    EventRow{"按钮11", E::kClicked, RsaVerify},
+    EventRow{kRsa1Button, E::kClicked, DoNothing},
+    EventRow{kRsa2Button, E::kClicked, DoNothing},
+    EventRow{kRsaSignButton, E::kClicked, RsaSign},
+    EventRow{kRsaVerifyButton, E::kClicked, RsaVerify},
 };
 
 }  // namespace

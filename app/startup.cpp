@@ -3,6 +3,7 @@
 #include <cassert>
 #include <memory>
 
+#include "window/control_names.h"
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
 #include "rsa/signature_buffer.h"
@@ -16,8 +17,6 @@ struct ProcessObjects {
 };
 
 ProcessObjects g_objects;
-
-constexpr std::string_view kInputBox = "编辑框_输入";
 
 }  // namespace
 

@@ -13,11 +13,10 @@
 #include "convert/byte_list.h"
 #include "convert/conversion_texts.h"
 #include "platform/md5.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
-
-constexpr std::string_view kInput = "编辑框_输入";
 
 Bytes RandomBytes(std::size_t size) {
   std::mt19937_64 random(7);
@@ -47,7 +46,7 @@ Text PlainText(std::size_t size) {
 void StatisticsRefresh(benchmark::State& state, bool byte_list) {
   const auto size = static_cast<std::size_t>(state.range(0));
   MemoryWindow window;
-  window.SetText(kInput, byte_list ? ByteListText(size) : PlainText(size));
+  window.SetText(kInputBox, byte_list ? ByteListText(size) : PlainText(size));
   for (auto _ : state) RefreshStatistics(window);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
@@ -60,20 +59,20 @@ void Md5(benchmark::State& state) {
 }
 
 // A click on `button` with `input` in the input box; bytes are input bytes.
-void Click(benchmark::State& state, const char* button, const Text& input) {
+void Click(benchmark::State& state, std::string_view button, const Text& input) {
   MemoryWindow window;
-  window.SetText(kInput, input);
+  window.SetText(kInputBox, input);
   for (auto _ : state) Dispatch(window, button, Event::kClicked);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
 constexpr std::size_t k10MB = 10'000'000;
 
-void HexToByte(benchmark::State& state) { Click(state, "按钮_16进制转字节集", EncodeHexPairs(RandomBytes(k10MB / 2))); }
-void ByteToHex(benchmark::State& state) { Click(state, "按钮_字节转16进制", ByteListText(k10MB)); }
-void HexToString(benchmark::State& state) { Click(state, "按钮1", EncodeHexPairs(RandomBytes(k10MB / 2))); }
-void StringToByte(benchmark::State& state) { Click(state, "按钮5", PlainText(k10MB)); }
-void RemoveSpaces(benchmark::State& state) { Click(state, "按钮2", PlainText(k10MB)); }
+void HexToByte(benchmark::State& state) { Click(state, kHexToBytesButton, EncodeHexPairs(RandomBytes(k10MB / 2))); }
+void ByteToHex(benchmark::State& state) { Click(state, kBytesToHexButton, ByteListText(k10MB)); }
+void HexToString(benchmark::State& state) { Click(state, kHexToTextButton, EncodeHexPairs(RandomBytes(k10MB / 2))); }
+void StringToByte(benchmark::State& state) { Click(state, kTextToBytesButton, PlainText(k10MB)); }
+void RemoveSpaces(benchmark::State& state) { Click(state, kRemoveSpacesButton, PlainText(k10MB)); }
 
 BENCHMARK_CAPTURE(StatisticsRefresh, byte_list, true)
     ->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -21,12 +21,10 @@
 #include "convert/bytes_helper.h"
 #include "qt/qt_window.h"
 #include "qt/tree_view.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
-
-constexpr std::string_view kInput = "编辑框_输入";
-constexpr std::string_view kDeserialise = "按钮_解析";
 
 void Varint(Bytes& out, std::uint64_t v) {
   while (v >= 0x80) {
@@ -94,20 +92,20 @@ QtWindow& Window() {
 // Puts `text` into the input box the way a paste does (the window's copy of
 // the text is dropped, so the command converts the widget's content).
 void PasteIntoInput(QtWindow& w, const Text& text) {
-  w.SetText(kInput, "");
-  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInput));
+  w.SetText(kInputBox, "");
+  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInputBox));
   QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   input->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void BM_DeserialiseTenMegabytesOfHex(benchmark::State& state) {
   QtWindow& w = Window();
-  if (FindCommand(kDeserialise, Event::kClicked) == nullptr) {
+  if (FindCommand(kDeserialiseButton, Event::kClicked) == nullptr) {
     state.SkipWithError("no deserialise command");
     return;
   }
   const Text& hex = TenMegabytesOfHex();
-  auto* button = dynamic_cast<QPushButton*>(w.ControlWidget(kDeserialise));
+  auto* button = dynamic_cast<QPushButton*>(w.ControlWidget(kDeserialiseButton));
   double click_ms = 0, paint_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -133,9 +131,9 @@ BENCHMARK(BM_DeserialiseTenMegabytesOfHex)->Unit(benchmark::kMillisecond)->Itera
 // The same command through the in-memory window: what the Qt window adds.
 void BM_DeserialiseTenMegabytesOfHexInMemory(benchmark::State& state) {
   MemoryWindow w;
-  w.SetText(kInput, TenMegabytesOfHex());
+  w.SetText(kInputBox, TenMegabytesOfHex());
   for (auto _ : state) {
-    if (!Dispatch(w, kDeserialise, Event::kClicked)) state.SkipWithError("no deserialise command");
+    if (!Dispatch(w, kDeserialiseButton, Event::kClicked)) state.SkipWithError("no deserialise command");
   }
   state.counters["items"] = w.TreeItemCount();
 }
@@ -206,7 +204,7 @@ void BM_KeystrokeInAMegabyteInput(benchmark::State& state) {
     text += (line != 0 && text.size() % line < 3) ? '\n' : ' ';
   }
   PasteIntoInput(w, text);
-  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInput));
+  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInputBox));
   input->setFocus();
   input->moveCursor(QTextCursor::End);
   QApplication::processEvents();
@@ -215,8 +213,8 @@ void BM_KeystrokeInAMegabyteInput(benchmark::State& state) {
     // A key and its deletion alternately, so the input keeps its size.
     QTest::keyClick(input, (key++ % 2 == 0) ? Qt::Key_A : Qt::Key_Backspace);
   }
-  state.counters["statistics_command"] = FindCommand(kInput, Event::kTextChanged) != nullptr;
-  state.counters["input_MB"] = static_cast<double>(w.GetText(kInput).size()) / 1e6;
+  state.counters["statistics_command"] = FindCommand(kInputBox, Event::kTextChanged) != nullptr;
+  state.counters["input_MB"] = static_cast<double>(w.GetText(kInputBox).size()) / 1e6;
 }
 BENCHMARK(BM_KeystrokeInAMegabyteInput)->Arg(48)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -226,14 +224,14 @@ void BM_StatisticsRefreshOfAMegabyteLine(benchmark::State& state) {
   QtWindow& w = Window();
   w.SelectPage(0);
   const Text text(1'000'000, 'A');
-  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInput));
+  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInputBox));
   PasteIntoInput(w, text);
   int key = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QTest::keyClick(input, (key++ % 2 == 0) ? Qt::Key_A : Qt::Key_Backspace);  // drops the window's copy
     state.ResumeTiming();
-    w.RunEvent(kInput, Event::kTextChanged);
+    w.RunEvent(kInputBox, Event::kTextChanged);
   }
 }
 BENCHMARK(BM_StatisticsRefreshOfAMegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -16,6 +16,7 @@
 #include "rsa/rsa_commands.h"
 #include "rsa/rsa_key_record.h"
 #include "rsa/rsa_signature.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -52,18 +53,18 @@ void Verify(benchmark::State& state) {
 void Click(benchmark::State& state, std::string_view button) {
   StartUp();
   MemoryWindow window;
-  window.SetText("编辑框_rsa1内容", AsView(kData));
-  window.SetText("编辑框_rsa1_key", KeyText(static_cast<int>(state.range(0))));
-  Dispatch(window, "按钮12", Event::kClicked);
-  window.SetText("编辑框_验签sign", window.GetText("编辑框_rsa1_结果"));
+  window.SetText(kRsaContentBox, AsView(kData));
+  window.SetText(kRsaKeyBox, KeyText(static_cast<int>(state.range(0))));
+  Dispatch(window, kRsaSignButton, Event::kClicked);
+  window.SetText(kRsaSignatureBox, window.GetText(kRsaResultBox));
   for (auto _ : state) Dispatch(window, button, Event::kClicked);
   state.SetItemsProcessed(state.iterations());
   ReleaseCurrentRsaKey();
   TearDown();
 }
 
-void SignClick(benchmark::State& state) { Click(state, "按钮12"); }
-void VerifyClick(benchmark::State& state) { Click(state, "按钮11"); }
+void SignClick(benchmark::State& state) { Click(state, kRsaSignButton); }
+void VerifyClick(benchmark::State& state) { Click(state, kRsaVerifyButton); }
 
 BENCHMARK(Sign)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Verify)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "script/json_document.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -55,40 +56,40 @@ std::string JsonArray(int count) {
   return json + "]";
 }
 
-void RunClick(benchmark::State& state, const std::string& input, const char* button) {
+void RunClick(benchmark::State& state, const std::string& input, std::string_view button) {
   MemoryWindow window;
   for (auto _ : state) {
-    window.SetText("编辑框_输入", input);
+    window.SetText(kInputBox, input);
     Dispatch(window, button, Event::kClicked);
-    benchmark::DoNotOptimize(window.GetText("编辑框_输出").size());
+    benchmark::DoNotOptimize(window.GetText(kOutputBox).size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
 void BM_ExtractHexDump(benchmark::State& state) {
-  RunClick(state, HexDump(static_cast<std::size_t>(state.range(0)) << 20), "按钮3");
+  RunClick(state, HexDump(static_cast<std::size_t>(state.range(0)) << 20), kExtractHexButton);
 }
 BENCHMARK(BM_ExtractHexDump)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Not ASCII: matched through a UTF-8 copy and mapped back to GBK offsets.
 void BM_ExtractHexDumpChinese(benchmark::State& state) {
-  RunClick(state, HexDump(static_cast<std::size_t>(state.range(0)) << 20, true), "按钮3");
+  RunClick(state, HexDump(static_cast<std::size_t>(state.range(0)) << 20, true), kExtractHexButton);
 }
 BENCHMARK(BM_ExtractHexDumpChinese)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExtractHexSpacedPairs(benchmark::State& state) {
-  RunClick(state, SpacedPairs(static_cast<std::size_t>(state.range(0)) << 20), "按钮3");
+  RunClick(state, SpacedPairs(static_cast<std::size_t>(state.range(0)) << 20), kExtractHexButton);
 }
 BENCHMARK(BM_ExtractHexSpacedPairs)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One run of hex digits with no break: the worst case for the repeated group.
 void BM_ExtractHexOneRun(benchmark::State& state) {
-  RunClick(state, std::string(static_cast<std::size_t>(state.range(0)) << 20, 'a'), "按钮3");
+  RunClick(state, std::string(static_cast<std::size_t>(state.range(0)) << 20, 'a'), kExtractHexButton);
 }
 BENCHMARK(BM_ExtractHexOneRun)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_JsonList(benchmark::State& state) {
-  RunClick(state, JsonArray(static_cast<int>(state.range(0))), "按钮4");
+  RunClick(state, JsonArray(static_cast<int>(state.range(0))), kJsonListButton);
   state.counters["values/s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }

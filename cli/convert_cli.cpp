@@ -4,37 +4,35 @@
 
 #include "app/event_table.h"
 #include "cli/command_table.h"
+#include "window/control_names.h"
 
 namespace wirekit::cli {
 namespace {
 
-constexpr std::string_view kInput = "编辑框_输入";
-constexpr std::string_view kOutput = "编辑框_输出";
-
 int RunButton(Invocation& inv, std::string_view button) {
-  return RunBoxCommand(inv, button, Event::kClicked, kInput, kOutput);
+  return RunBoxCommand(inv, button, Event::kClicked, kInputBox, kOutputBox);
 }
 
 }  // namespace
 
-int RunBytesToText(Invocation& inv) { return RunButton(inv, "按钮_字节转文本"); }
-int RunBytesToNumber(Invocation& inv) { return RunButton(inv, "按钮7"); }
-int RunBytesToHex(Invocation& inv) { return RunButton(inv, "按钮_字节转16进制"); }
-int RunHexToBytes(Invocation& inv) { return RunButton(inv, "按钮_16进制转字节集"); }
-int RunHexToText(Invocation& inv) { return RunButton(inv, "按钮1"); }
-int RunStripSpaces(Invocation& inv) { return RunButton(inv, "按钮2"); }
-int RunTextToBytes(Invocation& inv) { return RunButton(inv, "按钮5"); }
-int RunSplitKey(Invocation& inv) { return RunButton(inv, "按钮6"); }
+int RunBytesToText(Invocation& inv) { return RunButton(inv, kBytesToTextButton); }
+int RunBytesToNumber(Invocation& inv) { return RunButton(inv, kBytesToNumberButton); }
+int RunBytesToHex(Invocation& inv) { return RunButton(inv, kBytesToHexButton); }
+int RunHexToBytes(Invocation& inv) { return RunButton(inv, kHexToBytesButton); }
+int RunHexToText(Invocation& inv) { return RunButton(inv, kHexToTextButton); }
+int RunStripSpaces(Invocation& inv) { return RunButton(inv, kRemoveSpacesButton); }
+int RunTextToBytes(Invocation& inv) { return RunButton(inv, kTextToBytesButton); }
+int RunSplitKey(Invocation& inv) { return RunButton(inv, kSplitKeyButton); }
 
 int RunStats(Invocation& inv) {
   auto input = inv.MainInput();
   if (!input) return kExitUsage;
-  inv.window.SetText(kInput, *input);
+  inv.window.SetText(kInputBox, *input);
   input.reset();  // a large input need not be held twice
-  Dispatch(inv.window, kInput, Event::kTextChanged);
+  Dispatch(inv.window, kInputBox, Event::kTextChanged);
   inv.PrintMessageBoxes();
   Text lines;
-  for (std::string_view label : {"标签1", "标签2", "标签_md5", "标签_2次md5"}) {
+  for (std::string_view label : {kTextLengthLabel, kByteLengthLabel, kMd5Label, kSecondMd5Label}) {
     lines += inv.window.GetText(label);
     lines += "\r\n";
   }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/event_table.h"
+#include "window/control_names.h"
 #include "window/window_description.h"
 #include "cli/tree_printer.h"
 #include "cli/tree_printing_window.h"
@@ -83,7 +84,7 @@ int RunDecode(Invocation& inv) {
   } else {
     auto input = inv.MainInput();
     if (!input) return kExitUsage;
-    inv.window.SetText(kProtobufInputBox, *input);
+    inv.window.SetText(kInputBox, *input);
   }
   TreePrinter printer(inv.Has("--json") ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw,
                       WriteToStdout);
@@ -110,7 +111,7 @@ int RunCodegen(Invocation& inv) {
   } else {
     auto input = inv.MainInput();
     if (!input) return kExitUsage;
-    inv.window.SetText(kProtobufInputBox, *input);
+    inv.window.SetText(kInputBox, *input);
     Dispatch(inv.window, kMenuGenerateCode, Event::kSelected);
   }
   inv.PrintMessageBoxes();

@@ -6,15 +6,10 @@
 #include "app/event_table.h"
 #include "cli/cli_io.h"
 #include "rsa/signature_buffer.h"
+#include "window/control_names.h"
 
 namespace wirekit::cli {
 namespace {
-
-constexpr std::string_view kContent = "编辑框_rsa1内容";
-constexpr std::string_view kKey = "编辑框_rsa1_key";
-constexpr std::string_view kResult = "编辑框_rsa1_结果";
-constexpr std::string_view kSignature = "编辑框_验签sign";
-constexpr std::string_view kVerifiedText = "\xD1\xE9\xD6\xA4\xCD\xA8\xB9\xFD";  // 验证通过 (GBK)
 
 // Puts the content (main input) and the key file into their boxes.
 bool FillContentAndKey(Invocation& inv) {
@@ -26,8 +21,8 @@ bool FillContentAndKey(Invocation& inv) {
   if (!content) return false;
   auto key = inv.OptionFileText("--key");
   if (!key) return false;
-  inv.window.SetText(kContent, *content);
-  inv.window.SetText(kKey, *key);
+  inv.window.SetText(kRsaContentBox, *content);
+  inv.window.SetText(kRsaKeyBox, *key);
   return true;
 }
 
@@ -52,19 +47,19 @@ std::optional<Text> SignatureText(Invocation& inv) {
 
 int RunSign(Invocation& inv) {
   if (!FillContentAndKey(inv)) return kExitUsage;
-  Dispatch(inv.window, "按钮12", Event::kClicked);
+  Dispatch(inv.window, kRsaSignButton, Event::kClicked);
   inv.PrintMessageBoxes();
-  inv.PrintText(inv.window.GetText(kResult));
+  inv.PrintText(inv.window.GetText(kRsaResultBox));
   return SignatureBuffer().empty() ? kExitFailed : kExitOk;
 }
 
 int RunVerify(Invocation& inv) {
   auto signature = SignatureText(inv);
   if (!signature || !FillContentAndKey(inv)) return kExitUsage;
-  inv.window.SetText(kSignature, *signature);
-  Dispatch(inv.window, "按钮11", Event::kClicked);
+  inv.window.SetText(kRsaSignatureBox, *signature);
+  Dispatch(inv.window, kRsaVerifyButton, Event::kClicked);
   inv.PrintMessageBoxes();
-  const Text result = inv.window.GetText(kResult);
+  const Text result = inv.window.GetText(kRsaResultBox);
   inv.PrintText(result);
   return result == kVerifiedText ? kExitOk : kExitFailed;
 }

@@ -2,11 +2,12 @@
 
 #include "app/event_table.h"
 #include "cli/command_table.h"
+#include "window/control_names.h"
 
 namespace wirekit::cli {
 
-int RunExtractHex(Invocation& inv) { return RunBoxCommand(inv, "按钮3", Event::kClicked, "编辑框_输入", "编辑框_输出"); }
+int RunExtractHex(Invocation& inv) { return RunBoxCommand(inv, kExtractHexButton, Event::kClicked, kInputBox, kOutputBox); }
 
-int RunJsonList(Invocation& inv) { return RunBoxCommand(inv, "按钮4", Event::kClicked, "编辑框_输入", "编辑框_输出"); }
+int RunJsonList(Invocation& inv) { return RunBoxCommand(inv, kJsonListButton, Event::kClicked, kInputBox, kOutputBox); }
 
 }  // namespace wirekit::cli

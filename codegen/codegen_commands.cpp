@@ -3,16 +3,15 @@
 #include "codegen/builder_code.h"
 #include "convert/bytes_helper.h"
 #include "protobuf/protobuf_decoder.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-constexpr std::string_view kInputControl = "编辑框_输入";
-
 }  // namespace
 
 void GenerateCode(Window& window) {
-  const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kInputControl));
+  const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kInputBox));
   GenerateCodeFromBytes(window, message);
 }
 

@@ -1,17 +1,15 @@
 #include "convert/byte_list.h"
 
+#include "window/control_names.h"
+
 #include <array>
 #include <cstring>
-
 
 namespace wirekit {
 namespace {
 
 constexpr int kMaxDigits = 3;
 constexpr std::size_t kMaxFormattedBytesPerByte = 4;  // "255,"
-
-constexpr std::string_view kErrorText = "error";
-constexpr std::string_view kErrorCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息： in GBK
 
 // Scans the text, handing each byte value to `emit`. Returns false when a
 // fourth digit follows three: the parse fails and nothing after it is read.
@@ -121,7 +119,7 @@ ByteListCount CountByteList(std::string_view text) {
   return {count, false};
 }
 
-void ShowByteListError(Window& window) { window.MessageBox(kErrorText, kErrorCaption); }
+void ShowByteListError(Window& window) { window.MessageBox(kByteListErrorText, kByteListErrorCaption); }
 
 Bytes ParseByteListOrReport(Window& window, std::string_view text) {
   ParsedByteList parsed = ParseByteList(text);

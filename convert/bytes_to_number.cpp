@@ -3,8 +3,8 @@
 #include <string>
 
 #include "convert/byte_list.h"
-#include "convert/page_controls.h"
 #include "convert/varint.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 

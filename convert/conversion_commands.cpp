@@ -5,7 +5,7 @@
 
 #include "convert/byte_list.h"
 #include "convert/conversion_texts.h"
-#include "convert/page_controls.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 

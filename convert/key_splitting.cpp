@@ -1,7 +1,7 @@
 #include "convert/key_splitting.h"
 
-#include "convert/page_controls.h"
 #include "platform/text.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 

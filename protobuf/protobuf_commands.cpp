@@ -3,13 +3,14 @@
 #include "convert/bytes_helper.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/tree_presentation.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 
 void Deserialise(Window& window) { DeserialiseWith(window, nullptr); }
 
 void DeserialiseWith(Window& window, TreeListener* listener) {
-  const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kProtobufInputBox));
+  const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kInputBox));
   DeserialiseBytes(window, message, listener);
 }
 

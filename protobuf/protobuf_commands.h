@@ -9,18 +9,14 @@
 #include <span>
 #include <string_view>
 
+#include "window/control_names.h"
 #include "window/window.h"
 
 namespace wirekit {
 
 class TreeListener;  // protobuf/tree_presentation.h
 
-inline constexpr std::string_view kProtobufInputBox = "编辑框_输入";
 inline constexpr int kProtobufPage = 1;
-// Caption of the message box of Show path: the path carries no index of
-// repeated fields. A window text, so GBK: 提示:此路径无法显示数组的索引
-inline constexpr std::string_view kPathCaption =
-    "\xCC\xE1\xCA\xBE:\xB4\xCB\xC2\xB7\xBE\xB6\xCE\xDE\xB7\xA8\xCF\xD4\xCA\xBE\xCA\xFD\xD7\xE9\xB5\xC4\xCB\xF7\xD2\xFD";
 
 // Button 按钮_解析: hex-decodes the input box and runs DeserialiseBytes.
 void Deserialise(Window& window);

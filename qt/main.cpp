@@ -17,6 +17,7 @@
 #include "app/event_table.h"
 #include "app/startup.h"
 #include "qt/qt_window.h"
+#include "window/control_names.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
     std::fprintf(stderr, "wirekit: cannot create %s\n", qPrintable(dir));
     return 1;
   }
-  window.SetText("编辑框_输入", kSampleInput);
+  window.SetText(wirekit::kInputBox, kSampleInput);
   const int pages = window.tab_bar()->count();
   for (int page = 0; page < pages; ++page) {
-    if (page == 1) window.RunEvent("按钮_解析", wirekit::Event::kClicked);
+    if (page == 1) window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
     window.SelectPage(page);
     QApplication::processEvents();
     const QString path = QDir(dir).filePath(QStringLiteral("wirekit-page%1.png").arg(page));

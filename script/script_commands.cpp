@@ -3,12 +3,10 @@
 #include "script/hex_extraction.h"
 #include "platform/script_engine.h"
 #include "script/json_listing.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
-
-constexpr std::string_view kInputBox = "编辑框_输入";
-constexpr std::string_view kOutputBox = "编辑框_输出";
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "window/control_names.h"
+
 namespace wirekit {
 
 enum class ControlKind {
@@ -72,17 +74,5 @@ int ChoiceCount(std::string_view control);
 
 // The control of that name, in either table, or nullptr.
 const ControlDescription* FindControl(std::string_view name);
-
-// Names used by the commands, kept in one place.
-inline constexpr std::string_view kMainWindow = "MainWindow";
-inline constexpr std::string_view kMenuGenerateCode = "生成代码";
-inline constexpr std::string_view kMenuCopyValue = "CopyValue";
-inline constexpr std::string_view kMenuCopyText = "CopyText";
-
-// The analysis strip's controls.
-inline constexpr std::string_view kFullDecodingBox = "选择框_全部类型";
-inline constexpr std::string_view kInputFormList = "组合框_输入形式";
-inline constexpr std::string_view kOpenFileButton = "按钮_打开文件";
-inline constexpr std::string_view kStatusLabel = "标签_状态";
 
 }  // namespace wirekit

@@ -6,6 +6,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "window/control_names.h"
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
 #include "platform/encoding.h"
@@ -36,7 +37,7 @@ TEST(WindowDescription, TitleGeometryPagesAndMenu) {
     }
   }
   for (std::string_view entry : ListEntries(kInputFormList)) EXPECT_TRUE(Utf8ToGb18030(entry)) << entry;
-  const auto* button = FindControl("按钮6");
+  const auto* button = FindControl(kSplitKeyButton);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->top, 495);
   EXPECT_EQ(button->initial_text_utf8, "公钥分割");
@@ -44,14 +45,14 @@ TEST(WindowDescription, TitleGeometryPagesAndMenu) {
 }
 
 TEST(WindowDescription, HelpTextsKeepTheirLineBreaks) {
-  const auto* summary = FindControl("标签4");
+  const auto* summary = FindControl(kSummaryLabel);
   ASSERT_NE(summary, nullptr);
   EXPECT_TRUE(summary->initial_text_utf8.starts_with("功能概要\r\n\r\n1.字节转文本："));
   EXPECT_NE(summary->initial_text_utf8.find("不以\\0结束"), std::string_view::npos);
   EXPECT_NE(summary->initial_text_utf8.find("Protobuf  需要"), std::string_view::npos);
   EXPECT_TRUE(summary->initial_text_utf8.ends_with("\r\n\r\n11.RSA验签与签名"));
 
-  const auto* notes = FindControl("标签3");
+  const auto* notes = FindControl(kRsaNotesLabel);
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(notes->initial_text_utf8,
             "1.请选择加密模式。\r\n\r\nrsa1和rsa2都是公匙加密模式\r\n\r\nrsa2多了一个填充模式\r\n\r\n"
@@ -78,7 +79,7 @@ class AppTest : public ::testing::Test {
 
 TEST_F(AppTest, CreatedEventAppliesTheInputFont) {
   ASSERT_TRUE(Dispatch(window_, kMainWindow, Event::kCreated));
-  auto format = window_.char_format("编辑框_输入");
+  auto format = window_.char_format(kInputBox);
   ASSERT_TRUE(format);
   EXPECT_EQ(*format, (CharFormat{.face = "\xCB\xCE\xCC\xE5", .size_points = 9, .offset_points = 0,
                                  .effects = 0, .colour = kAutoColour}));
@@ -86,8 +87,8 @@ TEST_F(AppTest, CreatedEventAppliesTheInputFont) {
 
 TEST_F(AppTest, NothingRowsChangeNothing) {
   MemoryWindow fresh;
-  for (auto [control, event] : {std::pair{"按钮9", Event::kClicked}, {"按钮10", Event::kClicked},
-                                {"编辑框_输入", Event::kKeyReleased}}) {
+  for (auto [control, event] : {std::pair{kRsa1Button, Event::kClicked}, {kRsa2Button, Event::kClicked},
+                                {kInputBox, Event::kKeyReleased}}) {
     EXPECT_TRUE(Dispatch(window_, control, event)) << control;
   }
   for (const auto& c : MainWindowDescription().controls) {
@@ -95,7 +96,7 @@ TEST_F(AppTest, NothingRowsChangeNothing) {
   }
   EXPECT_TRUE(window_.message_boxes().empty());
   EXPECT_FALSE(window_.clipboard());
-  EXPECT_FALSE(Dispatch(window_, "按钮9", Event::kDoubleClicked));  // no row, no handler
+  EXPECT_FALSE(Dispatch(window_, kRsa1Button, Event::kDoubleClicked));  // no row, no handler
 }
 
 TEST_F(AppTest, StartUpAndTearDownOwnTheProcessObjects) {

@@ -6,6 +6,7 @@
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "platform/encoding.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -19,8 +20,8 @@ class StatisticsPanel : public ::testing::Test {
 
   // Types `utf8` into the input box, as the text-changed event reports it.
   void Edit(std::string_view utf8) {
-    window_.SetText("编辑框_输入", Gbk(utf8));
-    ASSERT_TRUE(Dispatch(window_, "编辑框_输入", Event::kTextChanged));
+    window_.SetText(kInputBox, Gbk(utf8));
+    ASSERT_TRUE(Dispatch(window_, kInputBox, Event::kTextChanged));
   }
   Text Label(std::string_view name) { return window_.GetText(name); }
 
@@ -28,10 +29,10 @@ class StatisticsPanel : public ::testing::Test {
 };
 
 TEST_F(StatisticsPanel, ShowsBareCaptionsUntilTheFirstEdit) {
-  EXPECT_EQ(Label("标签1"), Gbk("文本长度："));
-  EXPECT_EQ(Label("标签2"), Gbk("字节长度："));
-  EXPECT_EQ(Label("标签_md5"), Gbk("md5："));
-  EXPECT_EQ(Label("标签_2次md5"), Gbk("2次md5："));
+  EXPECT_EQ(Label(kTextLengthLabel), Gbk("文本长度："));
+  EXPECT_EQ(Label(kByteLengthLabel), Gbk("字节长度："));
+  EXPECT_EQ(Label(kMd5Label), Gbk("md5："));
+  EXPECT_EQ(Label(kSecondMd5Label), Gbk("2次md5："));
 }
 
 TEST_F(StatisticsPanel, LengthAndDigestsOfTheGbkBytes) {
@@ -47,36 +48,36 @@ TEST_F(StatisticsPanel, LengthAndDigestsOfTheGbkBytes) {
   };
   for (const auto& c : kCases) {
     Edit(c.input);
-    EXPECT_EQ(Label("标签1"), Gbk(c.length)) << c.input;
-    EXPECT_EQ(Label("标签_md5"), Gbk(c.md5)) << c.input;
+    EXPECT_EQ(Label(kTextLengthLabel), Gbk(c.length)) << c.input;
+    EXPECT_EQ(Label(kMd5Label), Gbk(c.md5)) << c.input;
     if (c.second_md5) {
-      EXPECT_EQ(Label("标签_2次md5"), Gbk(c.second_md5)) << c.input;
+      EXPECT_EQ(Label(kSecondMd5Label), Gbk(c.second_md5)) << c.input;
     }
-    EXPECT_EQ(Label("标签2"), Gbk("字节长度：")) << c.input;  // no comma: never refreshed
+    EXPECT_EQ(Label(kByteLengthLabel), Gbk("字节长度：")) << c.input;  // no comma: never refreshed
   }
   EXPECT_TRUE(window_.message_boxes().empty());
 }
 
 TEST_F(StatisticsPanel, ByteCountIsRefreshedOnlyWhileAnAsciiCommaIsThere) {
   Edit("{1,2,3}");
-  EXPECT_EQ(Label("标签2"), Gbk("字节长度：3"));
+  EXPECT_EQ(Label(kByteLengthLabel), Gbk("字节长度：3"));
   Edit("{1 2 3}");
-  EXPECT_EQ(Label("标签2"), Gbk("字节长度：3"));
-  EXPECT_EQ(Label("标签1"), Gbk("文本长度：7"));
+  EXPECT_EQ(Label(kByteLengthLabel), Gbk("字节长度：3"));
+  EXPECT_EQ(Label(kTextLengthLabel), Gbk("文本长度：7"));
   Edit("1，2");  // full-width comma
-  EXPECT_EQ(Label("标签2"), Gbk("字节长度：3"));
+  EXPECT_EQ(Label(kByteLengthLabel), Gbk("字节长度：3"));
   Edit("{4,5}");
-  EXPECT_EQ(Label("标签2"), Gbk("字节长度：2"));
+  EXPECT_EQ(Label(kByteLengthLabel), Gbk("字节长度：2"));
 }
 
 TEST_F(StatisticsPanel, ANumberTooLongShowsTheErrorAfterEveryEdit) {
   Edit("{1,2000}");
-  EXPECT_EQ(Label("标签2"), Gbk("字节长度：0"));
+  EXPECT_EQ(Label(kByteLengthLabel), Gbk("字节长度：0"));
   ASSERT_EQ(window_.message_boxes().size(), 1u);
-  EXPECT_EQ(window_.message_boxes()[0], (MessageBoxRecord{"error", Gbk("信息：")}));
+  EXPECT_EQ(window_.message_boxes()[0], (MessageBoxRecord{Text(kByteListErrorText), Text(kByteListErrorCaption)}));
   Edit("{1,2000,3}");
   EXPECT_EQ(window_.message_boxes().size(), 2u);
-  EXPECT_EQ(Label("标签1"), Gbk("文本长度：10"));
+  EXPECT_EQ(Label(kTextLengthLabel), Gbk("文本长度：10"));
 }
 
 }  // namespace

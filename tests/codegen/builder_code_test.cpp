@@ -8,6 +8,7 @@
 #include "codegen/codegen_commands.h"
 #include "convert/bytes_helper.h"
 #include "tests/support/nested_message.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -28,7 +29,7 @@ class GenerateCodeCommand : public ::testing::Test {
   void TearDown() override { wirekit::TearDown(); }
 
   Text Generate(std::string_view hex) {
-    window_.SetText("编辑框_输入", hex);
+    window_.SetText(kInputBox, hex);
     EXPECT_TRUE(Dispatch(window_, "生成代码", Event::kSelected));
     return window_.clipboard().value_or("(nothing on the clipboard)");
   }

@@ -7,6 +7,7 @@
 
 #include "app/memory_window.h"
 #include "platform/encoding.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -105,7 +106,7 @@ TEST(ParseByteList, CommandShowsTheErrorBoxOncePerParse) {
 
   EXPECT_TRUE(ParseByteListOrReport(window, "{1,1000,2000}").empty());
   ASSERT_EQ(window.message_boxes().size(), 1u);
-  EXPECT_EQ(window.message_boxes()[0], (MessageBoxRecord{"error", Gbk("信息：")}));
+  EXPECT_EQ(window.message_boxes()[0], (MessageBoxRecord{Text(kByteListErrorText), Text(kByteListErrorCaption)}));
 }
 
 TEST(FormatByteList, WritesTheCanonicalForm) {

@@ -8,6 +8,7 @@
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "platform/encoding.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -18,9 +19,9 @@ class BytesToNumberButton : public ::testing::Test {
   void TearDown() override { wirekit::TearDown(); }
 
   Text Click(const Text& input) {
-    window_.SetText("编辑框_输入", input);
-    EXPECT_TRUE(Dispatch(window_, "按钮7", Event::kClicked));
-    return window_.GetText("编辑框_输出");
+    window_.SetText(kInputBox, input);
+    EXPECT_TRUE(Dispatch(window_, kBytesToNumberButton, Event::kClicked));
+    return window_.GetText(kOutputBox);
   }
 
   MemoryWindow window_;
@@ -60,9 +61,9 @@ TEST_F(BytesToNumberButton, ATooLongNumberShowsTheErrorAndWritesZero) {
 class KeySplittingButton : public BytesToNumberButton {
  protected:
   Text Split(const Text& input) {
-    window_.SetText("编辑框_输入", input);
-    EXPECT_TRUE(Dispatch(window_, "按钮6", Event::kClicked));
-    return window_.GetText("编辑框_输出");
+    window_.SetText(kInputBox, input);
+    EXPECT_TRUE(Dispatch(window_, kSplitKeyButton, Event::kClicked));
+    return window_.GetText(kOutputBox);
   }
 };
 
@@ -80,13 +81,13 @@ TEST_F(KeySplittingButton, AppendsLinesOf64BytesAndOneShorterLine) {
       {std::string(63, 'x') + "\xD6\xD0", std::string(63, 'x') + "\xD6\r\n\xD0\r\n"},  // cut inside 中
   };
   for (const auto& c : kCases) {
-    window_.SetText("编辑框_输出", "");
+    window_.SetText(kOutputBox, "");
     EXPECT_EQ(Split(c.input), c.appended) << c.input;
   }
 }
 
 TEST_F(KeySplittingButton, KeepsWhatTheOutputBoxHeld) {
-  window_.SetText("编辑框_输出", "old\r\n");
+  window_.SetText(kOutputBox, "old\r\n");
   Split("key");
   EXPECT_EQ(Split("key"), "old\r\nkey\r\nkey\r\n");
 }

@@ -10,6 +10,7 @@
 #include "convert/byte_list.h"
 #include "convert/conversion_texts.h"
 #include "platform/encoding.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -23,10 +24,10 @@ class ConversionButtons : public ::testing::Test {
 
   // Clicks `button` with `input` in the input box; returns the output box.
   Text Click(std::string_view button, const Text& input) {
-    window_.SetText("编辑框_输入", input);
+    window_.SetText(kInputBox, input);
     EXPECT_TRUE(Dispatch(window_, button, Event::kClicked)) << button;
-    EXPECT_EQ(window_.GetText("编辑框_输入"), input) << "the input box is never changed";
-    return window_.GetText("编辑框_输出");
+    EXPECT_EQ(window_.GetText(kInputBox), input) << "the input box is never changed";
+    return window_.GetText(kOutputBox);
   }
 
   MemoryWindow window_;
@@ -34,32 +35,32 @@ class ConversionButtons : public ::testing::Test {
 
 TEST_F(ConversionButtons, ConvertBetweenTheTextualForms) {
   const struct {
-    const char* button;
+    std::string_view button;
     Text input;
     Text output;
   } kCases[] = {
-      {"按钮_字节转文本", "{65,0,66}", "AB"},  // a zero byte is dropped, not a terminator
-      {"按钮_字节转文本", "{214,208,206,196}", Gbk("中文")},
-      {"按钮_字节转文本", "{}", ""},
-      {"按钮_字节转16进制", "{0,15,16,255}", "000F10FF"},
-      {"按钮_字节转16进制", "{}", ""},
-      {"按钮_16进制转字节集", "414243", "{65,66,67}"},
-      {"按钮_16进制转字节集", "41 4", "{65,4}"},  // pieces "41" and " 4"
-      {"按钮_16进制转字节集", "AB CD", "{171,12,13}"},
-      {"按钮_16进制转字节集", "0x41", "{0,65}"},
-      {"按钮_16进制转字节集", "ZZ", "{0}"},
-      {"按钮_16进制转字节集", "A", "{10}"},
-      {"按钮_16进制转字节集", "", "{}"},
-      {"按钮_16进制转字节集", "ff\r\n01", "{255,0,1}"},
-      {"按钮1", "41004243", "ABC"},
-      {"按钮1", "D6D0CEC4", Gbk("中文")},
-      {"按钮5", "abc", "{97,98,99}"},
-      {"按钮5", "", "{}"},
-      {"按钮5", Gbk("中"), "{214,208}"},
-      {"按钮5", "a\r\nb", "{97,13,10,98}"},
-      {"按钮2", Gbk("a b　c"), Gbk("ab　c")},  // only the ASCII space goes
-      {"按钮2", " a\t b \r\n c ", "a\tb\r\nc"},
-      {"按钮2", "   ", ""},
+      {kBytesToTextButton, "{65,0,66}", "AB"},  // a zero byte is dropped, not a terminator
+      {kBytesToTextButton, "{214,208,206,196}", Gbk("中文")},
+      {kBytesToTextButton, "{}", ""},
+      {kBytesToHexButton, "{0,15,16,255}", "000F10FF"},
+      {kBytesToHexButton, "{}", ""},
+      {kHexToBytesButton, "414243", "{65,66,67}"},
+      {kHexToBytesButton, "41 4", "{65,4}"},  // pieces "41" and " 4"
+      {kHexToBytesButton, "AB CD", "{171,12,13}"},
+      {kHexToBytesButton, "0x41", "{0,65}"},
+      {kHexToBytesButton, "ZZ", "{0}"},
+      {kHexToBytesButton, "A", "{10}"},
+      {kHexToBytesButton, "", "{}"},
+      {kHexToBytesButton, "ff\r\n01", "{255,0,1}"},
+      {kHexToTextButton, "41004243", "ABC"},
+      {kHexToTextButton, "D6D0CEC4", Gbk("中文")},
+      {kTextToBytesButton, "abc", "{97,98,99}"},
+      {kTextToBytesButton, "", "{}"},
+      {kTextToBytesButton, Gbk("中"), "{214,208}"},
+      {kTextToBytesButton, "a\r\nb", "{97,13,10,98}"},
+      {kRemoveSpacesButton, Gbk("a b　c"), Gbk("ab　c")},  // only the ASCII space goes
+      {kRemoveSpacesButton, " a\t b \r\n c ", "a\tb\r\nc"},
+      {kRemoveSpacesButton, "   ", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(Click(c.button, c.input), c.output) << c.button << " " << c.input;
   EXPECT_TRUE(window_.message_boxes().empty());
@@ -68,25 +69,25 @@ TEST_F(ConversionButtons, ConvertBetweenTheTextualForms) {
 TEST_F(ConversionButtons, RemovingSpacesEndsWhenOnlySecondBytesOfCharactersAreLeft) {
   // 0x20 as the second byte of a double-byte character is found by a search
   // for spaces but is not a space character; it stays, and the command ends.
-  EXPECT_EQ(Click("按钮2", "\x81 a b"), "\x81 ab");
-  EXPECT_EQ(Click("按钮2", "x\xFE "), "x\xFE ");
+  EXPECT_EQ(Click(kRemoveSpacesButton, "\x81 a b"), "\x81 ab");
+  EXPECT_EQ(Click(kRemoveSpacesButton, "x\xFE "), "x\xFE ");
 }
 
 TEST_F(ConversionButtons, ATooLongNumberShowsTheErrorAndWritesNothing) {
-  for (const char* button : {"按钮_字节转文本", "按钮_字节转16进制"}) {
-    window_.SetText("编辑框_输出", "old");
+  for (std::string_view button : {kBytesToTextButton, kBytesToHexButton}) {
+    window_.SetText(kOutputBox, "old");
     EXPECT_EQ(Click(button, "{65,1000}"), "") << button;
   }
   ASSERT_EQ(window_.message_boxes().size(), 2u);
-  EXPECT_EQ(window_.message_boxes()[1], (MessageBoxRecord{"error", Gbk("信息：")}));
+  EXPECT_EQ(window_.message_boxes()[1], (MessageBoxRecord{Text(kByteListErrorText), Text(kByteListErrorCaption)}));
 }
 
 TEST_F(ConversionButtons, LongConversionsLetTheWindowProcessMessagesPerByte) {
-  Click("按钮_16进制转字节集", "41424");  // 3 bytes decoded, 3 formatted
+  Click(kHexToBytesButton, "41424");  // 3 bytes decoded, 3 formatted
   EXPECT_EQ(window_.pending_message_passes(), 6);
-  Click("按钮_字节转16进制", "{1,2}");
+  Click(kBytesToHexButton, "{1,2}");
   EXPECT_EQ(window_.pending_message_passes(), 8);
-  Click("按钮1", "4142");
+  Click(kHexToTextButton, "4142");
   EXPECT_EQ(window_.pending_message_passes(), 10);
 }
 
@@ -94,11 +95,11 @@ TEST_F(ConversionButtons, EveryByteValueSurvivesHexAndBack) {
   Bytes all(256);
   for (int v = 0; v < 256; ++v) all[v] = static_cast<std::uint8_t>(v);
   const Text list = FormatByteList(all);
-  const Text hex = Click("按钮_字节转16进制", list);
+  const Text hex = Click(kBytesToHexButton, list);
   EXPECT_EQ(hex.size(), 512u);
-  EXPECT_EQ(Click("按钮_16进制转字节集", hex), list);
+  EXPECT_EQ(Click(kHexToBytesButton, hex), list);
   // A double-byte character in front is one piece without digits.
-  EXPECT_EQ(Click("按钮_16进制转字节集", Gbk("中") + hex), "{0," + list.substr(1));
+  EXPECT_EQ(Click(kHexToBytesButton, Gbk("中") + hex), "{0," + list.substr(1));
 }
 
 TEST(ParseHexNumber, ReadsDigitsFromTheRightSkippingTheRest) {

@@ -9,6 +9,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "window/control_names.h"
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
 
@@ -20,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryWindow w;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const Text input = (data[0] & 1) ? Text(rest) : SharedBytesHelper().HexEncode(ToBytes(rest));
-  w.SetText("编辑框_输入", input);
-  Dispatch(w, "按钮_解析", Event::kClicked);
+  w.SetText(kInputBox, input);
+  Dispatch(w, kDeserialiseButton, Event::kClicked);
 
   const int count = w.TreeItemCount();
   for (int i = 0; i < count; ++i) {
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A few items through the commands that read the current item.
   for (int i = 0; i < count && i < 8; ++i) {
     w.SetCurrentItem(i);
-    Dispatch(w, "树型框1", Event::kDoubleClicked);
+    Dispatch(w, kTreeView, Event::kDoubleClicked);
     Dispatch(w, kMenuCopyValue, Event::kSelected);
     Dispatch(w, kMenuCopyText, Event::kSelected);
   }

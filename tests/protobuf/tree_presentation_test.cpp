@@ -12,6 +12,7 @@
 #include "protobuf/guess_text.h"
 #include "protobuf/protobuf_commands.h"
 #include "tests/support/nested_message.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -24,8 +25,8 @@ class ProtobufPage : public ::testing::Test {
   void TearDown() override { wirekit::TearDown(); }
 
   void Deserialise(std::string_view hex) {
-    window_.SetText("编辑框_输入", hex);
-    ASSERT_TRUE(Dispatch(window_, "按钮_解析", Event::kClicked));
+    window_.SetText(kInputBox, hex);
+    ASSERT_TRUE(Dispatch(window_, kDeserialiseButton, Event::kClicked));
   }
   // Items as indented texts, two spaces per level.
   std::vector<std::string> Lines() {
@@ -134,21 +135,21 @@ TEST(GuessText, ShowsValidUtf8AsGb2312OrEscapes) {
 TEST_F(ProtobufPage, ShowPathNamesTheTagsAboveAValueLine) {
   Deserialise("0A 03 08 96 01");
   window_.SetCurrentItem(Find("96 01{value: 150}"));
-  ASSERT_TRUE(Dispatch(window_, "树型框1", Event::kDoubleClicked));
+  ASSERT_TRUE(Dispatch(window_, kTreeView, Event::kDoubleClicked));
   window_.SetCurrentItem(Find("03 {length: 3}"));
-  Dispatch(window_, "树型框1", Event::kDoubleClicked);  // not a value line: nothing
+  Dispatch(window_, kTreeView, Event::kDoubleClicked);  // not a value line: nothing
   window_.SetCurrentItem(-1);
-  Dispatch(window_, "树型框1", Event::kDoubleClicked);
+  Dispatch(window_, kTreeView, Event::kDoubleClicked);
   Deserialise("08 96 01");
   window_.SetCurrentItem(1);
-  Dispatch(window_, "树型框1", Event::kDoubleClicked);
+  Dispatch(window_, kTreeView, Event::kDoubleClicked);
   EXPECT_EQ(window_.message_boxes(), (std::vector<MessageBoxRecord>{{"0A.08", Text(kPathCaption)},
                                                                      {"08", Text(kPathCaption)}}));
 }
 
 TEST_F(ProtobufPage, PopupAndCopyCommandsActOnTheCurrentItem) {
   Deserialise("0A 03 08 96 01 12 05 68 65 6C 6C 6F");
-  ASSERT_TRUE(Dispatch(window_, "树型框1", Event::kRightButtonPressed));
+  ASSERT_TRUE(Dispatch(window_, kTreeView, Event::kRightButtonPressed));
   EXPECT_EQ(window_.popup_count(), 1);
 
   struct Case { int item; std::string value; std::string text; } cases[] = {

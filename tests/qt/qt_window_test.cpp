@@ -24,6 +24,7 @@
 
 #include "app/event_table.h"
 #include "app/startup.h"
+#include "window/control_names.h"
 #include "window/window_description.h"
 #include "platform/encoding.h"
 #include "qt/tree_item_model.h"
@@ -34,9 +35,6 @@
 
 namespace wirekit {
 namespace {
-
-constexpr std::string_view kInput = "编辑框_输入";
-constexpr std::string_view kTree = "树型框1";
 
 Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
 
@@ -144,7 +142,7 @@ TEST_F(QtWindowTest, IsBuiltFromTheWindowDescription) {
 // window description places is covered.
 TEST_F(QtWindowTest, AnalysisStripFitsAboveTheTree) {
   QWidget* tab_control = w().ControlWidget(MainWindowDescription().tab_control_name);
-  const ControlDescription* tree = FindControl(kTree);
+  const ControlDescription* tree = FindControl(kTreeView);
   w().SelectPage(1);
   int previous_right = w().tab_bar()->geometry().right();
   for (const ControlDescription& c : AnalysisControls()) {
@@ -207,7 +205,7 @@ TEST_F(QtWindowTest, RememberedChoicesOutOfRangeAreForgotten) {
 }
 
 TEST_F(QtWindowTest, TypedTextTakesTheInputFontSetAtCreation) {
-  auto* input = Widget<QPlainTextEdit>(kInput);
+  auto* input = Widget<QPlainTextEdit>(kInputBox);
   ASSERT_NE(input, nullptr);
   input->setFocus();
   QTest::keyClicks(input, QStringLiteral("ab"));
@@ -220,39 +218,39 @@ TEST_F(QtWindowTest, TypedTextTakesTheInputFontSetAtCreation) {
 }
 
 TEST_F(QtWindowTest, UserEditsReadBackAsGbkWithCrLf) {
-  auto* input = Widget<QPlainTextEdit>(kInput);
+  auto* input = Widget<QPlainTextEdit>(kInputBox);
   input->setFocus();
   QTest::keyClicks(input, QStringLiteral("ab"));
   QTest::keyClick(input, Qt::Key_Return);
   input->insertPlainText(QStringLiteral("中"));  // as an input method would
-  EXPECT_EQ(w().GetText(kInput), "ab\r\n" + Gbk("中"));
+  EXPECT_EQ(w().GetText(kInputBox), "ab\r\n" + Gbk("中"));
 
   // Bytes that are no GBK text read back as set until the user changes them.
   const Text raw = "\xFF\x80 ok";
-  w().SetText("编辑框_输出", raw);
-  EXPECT_EQ(w().GetText("编辑框_输出"), raw);
-  auto* output = Widget<QPlainTextEdit>("编辑框_输出");
+  w().SetText(kOutputBox, raw);
+  EXPECT_EQ(w().GetText(kOutputBox), raw);
+  auto* output = Widget<QPlainTextEdit>(kOutputBox);
   output->moveCursor(QTextCursor::End);
   output->insertPlainText(QStringLiteral("!"));
-  EXPECT_EQ(w().GetText("编辑框_输出"), Gbk("\uFFFD\uFFFD ok!"));
+  EXPECT_EQ(w().GetText(kOutputBox), Gbk("\uFFFD\uFFFD ok!"));
 }
 
 TEST_F(QtWindowTest, TextChangedFiresOncePerEditAndOncePerPaste) {
-  auto* input = Widget<QPlainTextEdit>(kInput);
+  auto* input = Widget<QPlainTextEdit>(kInputBox);
   input->setFocus();
   QTest::keyClicks(input, QStringLiteral("abc"));
-  EXPECT_EQ(Count(kInput, Event::kTextChanged), 3);
-  EXPECT_EQ(Count(kInput, Event::kKeyReleased), 3);
+  EXPECT_EQ(Count(kInputBox, Event::kTextChanged), 3);
+  EXPECT_EQ(Count(kInputBox, Event::kKeyReleased), 3);
 
   w().SetClipboard(Text(100000, '7') + "\r\n" + Text(100000, '8'));
   input->paste();
-  EXPECT_EQ(Count(kInput, Event::kTextChanged), 4);
-  EXPECT_EQ(w().GetText(kInput).size(), 3u + 200002u);
+  EXPECT_EQ(Count(kInputBox, Event::kTextChanged), 4);
+  EXPECT_EQ(w().GetText(kInputBox).size(), 3u + 200002u);
 }
 
 TEST_F(QtWindowTest, EveryEventRowIsRaisedByItsWidget) {
-  w().SetText(kInput, "08 96 01");
-  w().RunEvent("按钮_解析", Event::kClicked);  // gives the tree an item to click when the command exists
+  w().SetText(kInputBox, "08 96 01");
+  w().RunEvent(kDeserialiseButton, Event::kClicked);  // gives the tree an item to click when the command exists
   if (w().TreeItemCount() == 0) w().TreeAddItem(-1, "item", 1, false, 0);
   QCoreApplication::processEvents();
   for (const EventRow& row : EventTable()) {
@@ -305,12 +303,12 @@ TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter
 
   RightPress(TreeRowCentre(length));
   EXPECT_EQ(w().TreeCurrentItem(), length);
-  EXPECT_EQ(Count(kTree, Event::kRightButtonPressed), 1);
-  if (FindCommand(kTree, Event::kRightButtonPressed) == nullptr) GTEST_SKIP() << "no popup command yet";
+  EXPECT_EQ(Count(kTreeView, Event::kRightButtonPressed), 1);
+  if (FindCommand(kTreeView, Event::kRightButtonPressed) == nullptr) GTEST_SKIP() << "no popup command yet";
   EXPECT_EQ(w().popup_count(), 1);
   // The choice runs once the right-button command has ended, not inside it.
   const std::vector<std::pair<std::string, Event>> tail(w().event_log().end() - 2, w().event_log().end());
-  EXPECT_EQ(tail, (std::vector<std::pair<std::string, Event>>{{std::string(kTree), Event::kRightButtonPressed},
+  EXPECT_EQ(tail, (std::vector<std::pair<std::string, Event>>{{std::string(kTreeView), Event::kRightButtonPressed},
                                                               {"CopyText", Event::kSelected}}));
   if (FindCommand("CopyText", Event::kSelected)) {
     EXPECT_EQ(w().clipboard(), Text("03 {length: 3}"));
@@ -323,10 +321,10 @@ TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter
 }
 
 TEST_F(QtWindowTest, DeserialiseFillsAndExpandsTheTreeAndShowsItsPage) {
-  if (FindCommand("按钮_解析", Event::kClicked) == nullptr) GTEST_SKIP() << "no deserialise command yet";
+  if (FindCommand(kDeserialiseButton, Event::kClicked) == nullptr) GTEST_SKIP() << "no deserialise command yet";
   QAbstractItemModelTester tester(w().tree_model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  w().SetText(kInput, "08 96 01");
-  QTest::mouseClick(Widget<QPushButton>("按钮_解析"), Qt::LeftButton);
+  w().SetText(kInputBox, "08 96 01");
+  QTest::mouseClick(Widget<QPushButton>(kDeserialiseButton), Qt::LeftButton);
   EXPECT_EQ(w().current_page(), 1);
   EXPECT_TRUE(w().tree_view()->isVisible());
   const QAbstractItemModel* model = w().tree_view()->model();
@@ -341,9 +339,9 @@ TEST_F(QtWindowTest, DeserialiseFillsAndExpandsTheTreeAndShowsItsPage) {
   EXPECT_EQ(value.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 
   // Double-clicking the value line of a nested message shows its path.
-  if (FindCommand(kTree, Event::kDoubleClicked) == nullptr) return;
-  w().SetText(kInput, "0A 03 08 96 01");
-  QTest::mouseClick(Widget<QPushButton>("按钮_解析"), Qt::LeftButton);
+  if (FindCommand(kTreeView, Event::kDoubleClicked) == nullptr) return;
+  w().SetText(kInputBox, "0A 03 08 96 01");
+  QTest::mouseClick(Widget<QPushButton>(kDeserialiseButton), Qt::LeftButton);
   ASSERT_EQ(w().TreeItemCount(), 4);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(w().tree_view()->isExpanded(w().tree_model()->IndexOfId(i))) << i;
   QTest::mouseDClick(w().tree_view()->viewport(), Qt::LeftButton, {}, TreeRowCentre(3));
@@ -361,40 +359,40 @@ TEST_F(QtWindowTest, ConversionButtonsWriteTheOutputBox) {
     QString output;
   };
   const Case cases[] = {
-      {"按钮_字节转16进制", QStringLiteral("{0,15,16,255}"), QStringLiteral("000F10FF")},
-      {"按钮_16进制转字节集", QStringLiteral("414243"), QStringLiteral("{65,66,67}")},
-      {"按钮1", QStringLiteral("D6D0CEC4"), QStringLiteral("中文")},
-      {"按钮5", QStringLiteral("中"), QStringLiteral("{214,208}")},
-      {"按钮_字节转文本", QStringLiteral("{214,208,206,196}"), QStringLiteral("中文")},
+      {kBytesToHexButton, QStringLiteral("{0,15,16,255}"), QStringLiteral("000F10FF")},
+      {kHexToBytesButton, QStringLiteral("414243"), QStringLiteral("{65,66,67}")},
+      {kHexToTextButton, QStringLiteral("D6D0CEC4"), QStringLiteral("中文")},
+      {kTextToBytesButton, QStringLiteral("中"), QStringLiteral("{214,208}")},
+      {kBytesToTextButton, QStringLiteral("{214,208,206,196}"), QStringLiteral("中文")},
   };
-  auto* input = Widget<QPlainTextEdit>(kInput);
+  auto* input = Widget<QPlainTextEdit>(kInputBox);
   for (const Case& c : cases) {
     if (FindCommand(c.button, Event::kClicked) == nullptr) continue;
     SCOPED_TRACE(std::string(c.button));
     input->setPlainText(c.input);
     QTest::mouseClick(Widget<QPushButton>(c.button), Qt::LeftButton);
-    EXPECT_EQ(Shown("编辑框_输出"), c.output);
+    EXPECT_EQ(Shown(kOutputBox), c.output);
   }
 }
 
 TEST_F(QtWindowTest, StatisticsFollowTheTyping) {
-  if (FindCommand(kInput, Event::kTextChanged) == nullptr) GTEST_SKIP() << "no statistics command yet";
-  auto* input = Widget<QPlainTextEdit>(kInput);
+  if (FindCommand(kInputBox, Event::kTextChanged) == nullptr) GTEST_SKIP() << "no statistics command yet";
+  auto* input = Widget<QPlainTextEdit>(kInputBox);
   input->setFocus();
   QTest::keyClicks(input, QStringLiteral("abc"));
-  EXPECT_EQ(Shown("标签1"), QStringLiteral("文本长度：3"));
-  EXPECT_EQ(Shown("标签_md5"), QStringLiteral("md5：900150983cd24fb0d6963f7d28e17f72"));
-  EXPECT_EQ(Shown("标签_2次md5"), QStringLiteral("2次md5：e51b3151c991e05ef29db5cd7f31c7dc"));
-  EXPECT_EQ(Shown("标签2"), QStringLiteral("字节长度："));
+  EXPECT_EQ(Shown(kTextLengthLabel), QStringLiteral("文本长度：3"));
+  EXPECT_EQ(Shown(kMd5Label), QStringLiteral("md5：900150983cd24fb0d6963f7d28e17f72"));
+  EXPECT_EQ(Shown(kSecondMd5Label), QStringLiteral("2次md5：e51b3151c991e05ef29db5cd7f31c7dc"));
+  EXPECT_EQ(Shown(kByteLengthLabel), QStringLiteral("字节长度："));
 }
 
 TEST_F(QtWindowTest, Rsa1AndRsa2ChangeNothing) {
-  w().SetText("编辑框_rsa1内容", "text");
+  w().SetText(kRsaContentBox, "text");
   std::vector<Text> before;
   for (const ControlDescription& c : MainWindowDescription().controls) before.push_back(w().GetText(c.name));
   w().SelectPage(2);
-  QTest::mouseClick(Widget<QPushButton>("按钮9"), Qt::LeftButton);
-  QTest::mouseClick(Widget<QPushButton>("按钮10"), Qt::LeftButton);
+  QTest::mouseClick(Widget<QPushButton>(kRsa1Button), Qt::LeftButton);
+  QTest::mouseClick(Widget<QPushButton>(kRsa2Button), Qt::LeftButton);
   std::vector<Text> after;
   for (const ControlDescription& c : MainWindowDescription().controls) after.push_back(w().GetText(c.name));
   EXPECT_EQ(after, before);
@@ -421,18 +419,18 @@ TEST_F(QtWindowTest, TheWindowKeepsPaintingWhileAScriptRuns) {
       return false;
     }
   } counter;
-  QWidget* output = Widget<QPlainTextEdit>("编辑框_输出")->viewport();
+  QWidget* output = Widget<QPlainTextEdit>(kOutputBox)->viewport();
   output->installEventFilter(&counter);
   QTimer repaint;
   QObject::connect(&repaint, &QTimer::timeout, [output] { output->update(); });
   repaint.start(50);
   // Runs in the script worker until its time limit.
-  w().SetText(kInput, "[(function () { while (true) {} })()]");
+  w().SetText(kInputBox, "[(function () { while (true) {} })()]");
   QApplication::processEvents();
   counter.paints = 0;
-  w().RunEvent("按钮4", Event::kClicked);
+  w().RunEvent(kJsonListButton, Event::kClicked);
   EXPECT_GE(counter.paints, 5);
-  EXPECT_EQ(w().GetText("编辑框_输出"), "");
+  EXPECT_EQ(w().GetText(kOutputBox), "");
 }
 
 TEST_F(QtWindowTest, MessageBoxesAndThePopupMenuAreModalOutsideTestMode) {

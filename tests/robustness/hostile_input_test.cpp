@@ -22,11 +22,11 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "window/control_names.h"
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
 #include "platform/address_sanitizer.h"
 #include "tests/support/nested_message.h"
-
 
 namespace wirekit {
 namespace {
@@ -63,8 +63,8 @@ void ExpectWithin(const ChildResult& result, long bound_mib) {
 bool DeserialiseAndGenerate(const Bytes& message, int* items = nullptr) {
   StartUp();
   MemoryWindow w;
-  w.SetText("编辑框_输入", SharedBytesHelper().HexEncode(message));
-  Dispatch(w, "按钮_解析", Event::kClicked);
+  w.SetText(kInputBox, SharedBytesHelper().HexEncode(message));
+  Dispatch(w, kDeserialiseButton, Event::kClicked);
   Dispatch(w, kMenuGenerateCode, Event::kSelected);
   if (items) *items = w.TreeItemCount();
   return true;
@@ -124,11 +124,11 @@ TEST(HostileInput, SixtyFourMegabyteTextIntoTheStatistics) {
                  MemoryWindow w;
                  Text text(64u << 20, 'a');
                  for (size_t i = 0; i < text.size(); i += 7) text[i] = ',';
-                 w.SetText("编辑框_输入", text);
+                 w.SetText(kInputBox, text);
                  text.clear();
                  text.shrink_to_fit();
-                 Dispatch(w, "编辑框_输入", Event::kTextChanged);
-                 return w.GetText("标签1").ends_with(std::to_string(64u << 20));
+                 Dispatch(w, kInputBox, Event::kTextChanged);
+                 return w.GetText(kTextLengthLabel).ends_with(std::to_string(64u << 20));
                }),
                288);
 }
@@ -137,11 +137,11 @@ TEST(HostileInput, TenThousandDigitNumberInAByteList) {
   ExpectWithin(RunInChild([] {
                  StartUp();
                  MemoryWindow w;
-                 w.SetText("编辑框_输入", "{1," + std::string(10000, '9') + ",2}");
-                 for (auto button : {"按钮_字节转文本", "按钮7", "按钮_字节转16进制"}) {
+                 w.SetText(kInputBox, "{1," + std::string(10000, '9') + ",2}");
+                 for (auto button : {kBytesToTextButton, kBytesToNumberButton, kBytesToHexButton}) {
                    Dispatch(w, button, Event::kClicked);
                  }
-                 Dispatch(w, "编辑框_输入", Event::kTextChanged);
+                 Dispatch(w, kInputBox, Event::kTextChanged);
                  // One "error" box per parse: three buttons and the statistics refresh.
                  return w.message_boxes().size() == 4;
                }),
@@ -174,16 +174,16 @@ ScriptRun ListJsonInChild(const std::string& script) {
     close(report[0]);
     StartUp();
     MemoryWindow w;
-    w.SetText("编辑框_输入", script);
-    w.SetText("编辑框_输出", "old");
+    w.SetText(kInputBox, script);
+    w.SetText(kOutputBox, "old");
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak restarts from here
     const long before = StatusKib("VmRSS");
     const auto start = std::chrono::steady_clock::now();
-    Dispatch(w, "按钮4", Event::kClicked);
+    Dispatch(w, kJsonListButton, Event::kClicked);
     ScriptRun run;
     run.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     run.peak_growth_kib = StatusKib("VmHWM") - before;
-    run.completed = w.GetText("编辑框_输出").empty() && w.message_boxes().empty();
+    run.completed = w.GetText(kOutputBox).empty() && w.message_boxes().empty();
     (void)!write(report[1], &run, sizeof run);
     _exit(0);
   }

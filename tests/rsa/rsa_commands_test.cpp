@@ -12,6 +12,7 @@
 #include "rsa/rsa_signature.h"
 #include "rsa/signature_buffer.h"
 #include "rsa_test_support.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -23,11 +24,6 @@ using testing::OpenSslSign;
 using testing::OpenSslVerify;
 using testing::Pkey;
 using testing::ReadFixture;
-
-constexpr std::string_view kContent = "编辑框_rsa1内容";
-constexpr std::string_view kKey = "编辑框_rsa1_key";
-constexpr std::string_view kResult = "编辑框_rsa1_结果";
-constexpr std::string_view kSignatureBox = "编辑框_验签sign";
 
 Text Gbk(std::string_view utf8) { return *Utf8ToGb18030(utf8); }
 
@@ -51,24 +47,24 @@ class RsaCommands : public ::testing::Test {
   }
 
   Text Sign(std::string_view content, std::string_view key_text) {
-    window_.SetText(kContent, content);
-    window_.SetText(kKey, key_text);
-    EXPECT_TRUE(Dispatch(window_, "按钮12", Event::kClicked));
-    return window_.GetText(kResult);
+    window_.SetText(kRsaContentBox, content);
+    window_.SetText(kRsaKeyBox, key_text);
+    EXPECT_TRUE(Dispatch(window_, kRsaSignButton, Event::kClicked));
+    return window_.GetText(kRsaResultBox);
   }
 
   Text Verify(std::string_view content, std::string_view key_text, std::string_view signature) {
-    window_.SetText(kContent, content);
-    window_.SetText(kKey, key_text);
-    window_.SetText(kSignatureBox, signature);
-    EXPECT_TRUE(Dispatch(window_, "按钮11", Event::kClicked));
-    return window_.GetText(kResult);
+    window_.SetText(kRsaContentBox, content);
+    window_.SetText(kRsaKeyBox, key_text);
+    window_.SetText(kRsaSignatureBox, signature);
+    EXPECT_TRUE(Dispatch(window_, kRsaVerifyButton, Event::kClicked));
+    return window_.GetText(kRsaResultBox);
   }
 
   MemoryWindow window_;
-  const Text bad_key_ = Gbk("错误的RSA key");
-  const Text valid_ = Gbk("验证通过");
-  const Text invalid_ = Gbk("签名有误");
+  const Text bad_key_{kBadRsaKeyText};
+  const Text valid_{kVerifiedText};
+  const Text invalid_{kNotVerifiedText};
 };
 
 // Our signatures are OpenSSL's signatures, byte for byte, and each side's

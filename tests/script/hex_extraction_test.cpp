@@ -5,6 +5,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -40,15 +41,15 @@ class HexExtractionCommandTest : public testing::Test {
 };
 
 TEST_F(HexExtractionCommandTest, ButtonWritesTheOutputBox) {
-  window.SetText("编辑框_输入", "00000000  de ad be ef");
-  window.SetText("编辑框_输出", "old");
-  ASSERT_TRUE(Dispatch(window, "按钮3", Event::kClicked));
-  EXPECT_EQ(window.GetText("编辑框_输出"), "deadbeef");
+  window.SetText(kInputBox, "00000000  de ad be ef");
+  window.SetText(kOutputBox, "old");
+  ASSERT_TRUE(Dispatch(window, kExtractHexButton, Event::kClicked));
+  EXPECT_EQ(window.GetText(kOutputBox), "deadbeef");
   EXPECT_TRUE(window.message_boxes().empty());
 
-  window.SetText("编辑框_输入", "no digits here");
-  ASSERT_TRUE(Dispatch(window, "按钮3", Event::kClicked));
-  EXPECT_EQ(window.GetText("编辑框_输出"), kNoMatchText);
+  window.SetText(kInputBox, "no digits here");
+  ASSERT_TRUE(Dispatch(window, kExtractHexButton, Event::kClicked));
+  EXPECT_EQ(window.GetText(kOutputBox), kNoMatchText);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "window/control_names.h"
 
 namespace wirekit {
 namespace {
@@ -80,20 +81,20 @@ class JsonListingCommandTest : public testing::Test {
 };
 
 TEST_F(JsonListingCommandTest, EndlessInputIsCutOffAndTheWindowStaysUsable) {
-  window.SetText("编辑框_输入", "[(function () { while (true) {} })()]");
-  window.SetText("编辑框_输出", "old");
+  window.SetText(kInputBox, "[(function () { while (true) {} })()]");
+  window.SetText(kOutputBox, "old");
   timespec before{}, after{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-  ASSERT_TRUE(Dispatch(window, "按钮4", Event::kClicked));
+  ASSERT_TRUE(Dispatch(window, kJsonListButton, Event::kClicked));
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
   // About two seconds of processor time, the engine's limit.
   EXPECT_LT(after.tv_sec - before.tv_sec, 4);
-  EXPECT_EQ(window.GetText("编辑框_输出"), "");
+  EXPECT_EQ(window.GetText(kOutputBox), "");
   EXPECT_TRUE(window.message_boxes().empty());
 
-  window.SetText("编辑框_输入", "[1, {\"a\": \"b\"}]");
-  ASSERT_TRUE(Dispatch(window, "按钮4", Event::kClicked));
-  EXPECT_EQ(window.GetText("编辑框_输出"), "1,{\"a\":\"b\"},");
+  window.SetText(kInputBox, "[1, {\"a\": \"b\"}]");
+  ASSERT_TRUE(Dispatch(window, kJsonListButton, Event::kClicked));
+  EXPECT_EQ(window.GetText(kOutputBox), "1,{\"a\":\"b\"},");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "window/control_names.h"
 #include "window/window.h"
 #include "window/window_description.h"
 
@@ -44,27 +45,27 @@ inline const Text kGbkChinese = "\xD6\xD0\xCE\xC4";             // 中文
 inline const Text kGbkLengthCaption = "\xCE\xC4\xB1\xBE\xB3\xA4\xB6\xC8\xA3\xBA";  // 文本长度：
 
 TEST_P(WindowContract, ControlsStartWithTheirInitialTexts) {
-  EXPECT_EQ(w_->GetText("编辑框_输入"), "");
-  EXPECT_EQ(w_->GetText("标签1"), kGbkLengthCaption);
-  EXPECT_EQ(w_->GetText("编辑框_填充模式"), "10001");
+  EXPECT_EQ(w_->GetText(kInputBox), "");
+  EXPECT_EQ(w_->GetText(kTextLengthLabel), kGbkLengthCaption);
+  EXPECT_EQ(w_->GetText(kRsaPaddingBox), "10001");
 }
 
 TEST_P(WindowContract, EditTextsKeepGbkAndCrLf) {
   const Text text = kGbkChinese + "\r\nline 2\r\n\r\nend";
-  w_->SetText("编辑框_输出", text);
-  EXPECT_EQ(w_->GetText("编辑框_输出"), text);
-  w_->SetText("编辑框_输出", "new");
-  EXPECT_EQ(w_->GetText("编辑框_输出"), "new");  // the old text is gone
-  w_->AppendText("编辑框_输出", "\r\n" + kGbkChinese);
-  EXPECT_EQ(w_->GetText("编辑框_输出"), "new\r\n" + kGbkChinese);
-  w_->SetText("编辑框_输出", "");
-  EXPECT_EQ(w_->GetText("编辑框_输出"), "");
+  w_->SetText(kOutputBox, text);
+  EXPECT_EQ(w_->GetText(kOutputBox), text);
+  w_->SetText(kOutputBox, "new");
+  EXPECT_EQ(w_->GetText(kOutputBox), "new");  // the old text is gone
+  w_->AppendText(kOutputBox, "\r\n" + kGbkChinese);
+  EXPECT_EQ(w_->GetText(kOutputBox), "new\r\n" + kGbkChinese);
+  w_->SetText(kOutputBox, "");
+  EXPECT_EQ(w_->GetText(kOutputBox), "");
 }
 
 TEST_P(WindowContract, LabelCaptionReadsBackExactlyAsSet) {
   const Text caption = "md5\xA3\xBA" "900150983cd24fb0d6963f7d28e17f72";
-  w_->SetText("标签_md5", caption);
-  EXPECT_EQ(w_->GetText("标签_md5"), caption);
+  w_->SetText(kMd5Label, caption);
+  EXPECT_EQ(w_->GetText(kMd5Label), caption);
 }
 
 TEST_P(WindowContract, ChoicesStartAtZeroAndKeepWhatIsInRange) {
