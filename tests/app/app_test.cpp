@@ -6,6 +6,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
@@ -70,12 +71,7 @@ TEST(EventTable, EveryRowNamesAControlOrMenuItemOnce) {
   }
 }
 
-class AppTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-  MemoryWindow window_;
-};
+using AppTest = testing::StartedWindowTest;
 
 TEST_F(AppTest, CreatedEventAppliesTheInputFont) {
   ASSERT_TRUE(Dispatch(window_, kMainWindow, Event::kCreated));

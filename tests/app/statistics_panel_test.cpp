@@ -6,6 +6,7 @@
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "platform/encoding.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -13,19 +14,14 @@ namespace {
 
 Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
 
-class StatisticsPanel : public ::testing::Test {
+class StatisticsPanel : public testing::StartedWindowTest {
  protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-
   // Types `utf8` into the input box, as the text-changed event reports it.
   void Edit(std::string_view utf8) {
     window_.SetText(kInputBox, Gbk(utf8));
     ASSERT_TRUE(Dispatch(window_, kInputBox, Event::kTextChanged));
   }
   Text Label(std::string_view name) { return window_.GetText(name); }
-
-  MemoryWindow window_;
 };
 
 TEST_F(StatisticsPanel, ShowsBareCaptionsUntilTheFirstEdit) {

@@ -13,6 +13,7 @@
 #include "cli/tree_printer.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/tree_presentation.h"
+#include "tests/support/started_window.h"
 
 namespace wirekit::cli {
 namespace {
@@ -68,11 +69,7 @@ std::string Printed(Format format, bool raw, const std::vector<PrintedItem>& ite
   return out;
 }
 
-class TreePrintingWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-};
+using TreePrintingWindowTest = testing::StartedWindowTest;
 
 TEST_F(TreePrintingWindowTest, PrintsWhatTheStoredTreeHolds) {
   const Bytes message = VariedMessage();

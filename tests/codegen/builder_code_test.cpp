@@ -8,6 +8,7 @@
 #include "codegen/codegen_commands.h"
 #include "convert/bytes_helper.h"
 #include "tests/support/nested_message.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -23,18 +24,13 @@ Text Line(std::string_view call, std::string_view path, std::string_view value) 
   return Text(call) + " (\xA1\xB0" + Text(path) + "\xA1\xB1, " + Text(value) + ")\r\n";
 }
 
-class GenerateCodeCommand : public ::testing::Test {
+class GenerateCodeCommand : public testing::StartedWindowTest {
  protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-
   Text Generate(std::string_view hex) {
     window_.SetText(kInputBox, hex);
-    EXPECT_TRUE(Dispatch(window_, "生成代码", Event::kSelected));
+    EXPECT_TRUE(Click(kMenuGenerateCode));
     return window_.clipboard().value_or("(nothing on the clipboard)");
   }
-
-  MemoryWindow window_;
 };
 
 TEST_F(GenerateCodeCommand, WorkedExampleReCreatesEveryLeaf) {

@@ -8,23 +8,15 @@
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "platform/encoding.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-class BytesToNumberButton : public ::testing::Test {
+class BytesToNumberButton : public testing::StartedWindowTest {
  protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-
-  Text Click(const Text& input) {
-    window_.SetText(kInputBox, input);
-    EXPECT_TRUE(Dispatch(window_, kBytesToNumberButton, Event::kClicked));
-    return window_.GetText(kOutputBox);
-  }
-
-  MemoryWindow window_;
+  Text Number(const Text& input) { return ClickWith(kBytesToNumberButton, input); }
 };
 
 TEST_F(BytesToNumberButton, ReadsOneVarintFromTheByteList) {
@@ -48,23 +40,19 @@ TEST_F(BytesToNumberButton, ReadsOneVarintFromTheByteList) {
       {"{128,128,128,128,128,128,128,128,128,128,1}", "-9223372036854775808"},
       {"{128,128,128,128,128,128,128,128,128,128,2}", "0"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Click(c.input), c.output) << c.input;
+  for (const auto& c : kCases) EXPECT_EQ(Number(c.input), c.output) << c.input;
   EXPECT_TRUE(window_.message_boxes().empty());
 }
 
 TEST_F(BytesToNumberButton, ATooLongNumberShowsTheErrorAndWritesZero) {
-  EXPECT_EQ(Click("{172,2000}"), "0");
+  EXPECT_EQ(Number("{172,2000}"), "0");
   ASSERT_EQ(window_.message_boxes().size(), 1u);
   EXPECT_EQ(window_.message_boxes()[0].text, "error");
 }
 
-class KeySplittingButton : public BytesToNumberButton {
+class KeySplittingButton : public testing::StartedWindowTest {
  protected:
-  Text Split(const Text& input) {
-    window_.SetText(kInputBox, input);
-    EXPECT_TRUE(Dispatch(window_, kSplitKeyButton, Event::kClicked));
-    return window_.GetText(kOutputBox);
-  }
+  Text Split(const Text& input) { return ClickWith(kSplitKeyButton, input); }
 };
 
 TEST_F(KeySplittingButton, AppendsLinesOf64BytesAndOneShorterLine) {

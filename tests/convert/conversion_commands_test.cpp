@@ -10,6 +10,7 @@
 #include "convert/byte_list.h"
 #include "convert/conversion_texts.h"
 #include "platform/encoding.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -17,20 +18,14 @@ namespace {
 
 Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
 
-class ConversionButtons : public ::testing::Test {
+class ConversionButtons : public testing::StartedWindowTest {
  protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-
   // Clicks `button` with `input` in the input box; returns the output box.
   Text Click(std::string_view button, const Text& input) {
-    window_.SetText(kInputBox, input);
-    EXPECT_TRUE(Dispatch(window_, button, Event::kClicked)) << button;
+    const Text output = ClickWith(button, input);
     EXPECT_EQ(window_.GetText(kInputBox), input) << "the input box is never changed";
-    return window_.GetText(kOutputBox);
+    return output;
   }
-
-  MemoryWindow window_;
 };
 
 TEST_F(ConversionButtons, ConvertBetweenTheTextualForms) {

@@ -12,6 +12,7 @@
 #include "protobuf/guess_text.h"
 #include "protobuf/protobuf_commands.h"
 #include "tests/support/nested_message.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -19,14 +20,11 @@ namespace {
 
 Bytes Hex(std::string_view text) { return SharedBytesHelper().HexDecode(text); }
 
-class ProtobufPage : public ::testing::Test {
+class ProtobufPage : public testing::StartedWindowTest {
  protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-
   void Deserialise(std::string_view hex) {
     window_.SetText(kInputBox, hex);
-    ASSERT_TRUE(Dispatch(window_, kDeserialiseButton, Event::kClicked));
+    ASSERT_TRUE(Click(kDeserialiseButton));
   }
   // Items as indented texts, two spaces per level.
   std::vector<std::string> Lines() {
@@ -42,8 +40,6 @@ class ProtobufPage : public ::testing::Test {
     }
     return -1;
   }
-
-  MemoryWindow window_;
 };
 
 TEST_F(ProtobufPage, ShowsEveryFieldAsHeaderLengthAndValueLines) {

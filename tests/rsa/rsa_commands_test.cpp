@@ -12,6 +12,7 @@
 #include "rsa/rsa_signature.h"
 #include "rsa/signature_buffer.h"
 #include "rsa_test_support.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -38,18 +39,17 @@ Pkey PublicOnly(EVP_PKEY* key) {
   return Pkey(pub);
 }
 
-class RsaCommands : public ::testing::Test {
+class RsaCommands : public testing::StartedWindowTest {
  protected:
-  void SetUp() override { StartUp(); }
   void TearDown() override {
     ReleaseCurrentRsaKey();
-    wirekit::TearDown();
+    StartedWindowTest::TearDown();
   }
 
   Text Sign(std::string_view content, std::string_view key_text) {
     window_.SetText(kRsaContentBox, content);
     window_.SetText(kRsaKeyBox, key_text);
-    EXPECT_TRUE(Dispatch(window_, kRsaSignButton, Event::kClicked));
+    EXPECT_TRUE(Click(kRsaSignButton));
     return window_.GetText(kRsaResultBox);
   }
 
@@ -57,11 +57,10 @@ class RsaCommands : public ::testing::Test {
     window_.SetText(kRsaContentBox, content);
     window_.SetText(kRsaKeyBox, key_text);
     window_.SetText(kRsaSignatureBox, signature);
-    EXPECT_TRUE(Dispatch(window_, kRsaVerifyButton, Event::kClicked));
+    EXPECT_TRUE(Click(kRsaVerifyButton));
     return window_.GetText(kRsaResultBox);
   }
 
-  MemoryWindow window_;
   const Text bad_key_{kBadRsaKeyText};
   const Text valid_{kVerifiedText};
   const Text invalid_{kNotVerifiedText};

@@ -5,6 +5,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -33,23 +34,18 @@ TEST(HexExtractionTest, TakesStandAlonePairsOnly) {
   }
 }
 
-class HexExtractionCommandTest : public testing::Test {
- protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-  MemoryWindow window;
-};
+using HexExtractionCommandTest = testing::StartedWindowTest;
 
 TEST_F(HexExtractionCommandTest, ButtonWritesTheOutputBox) {
-  window.SetText(kInputBox, "00000000  de ad be ef");
-  window.SetText(kOutputBox, "old");
-  ASSERT_TRUE(Dispatch(window, kExtractHexButton, Event::kClicked));
-  EXPECT_EQ(window.GetText(kOutputBox), "deadbeef");
-  EXPECT_TRUE(window.message_boxes().empty());
+  window_.SetText(kInputBox, "00000000  de ad be ef");
+  window_.SetText(kOutputBox, "old");
+  ASSERT_TRUE(Click(kExtractHexButton));
+  EXPECT_EQ(window_.GetText(kOutputBox), "deadbeef");
+  EXPECT_TRUE(window_.message_boxes().empty());
 
-  window.SetText(kInputBox, "no digits here");
-  ASSERT_TRUE(Dispatch(window, kExtractHexButton, Event::kClicked));
-  EXPECT_EQ(window.GetText(kOutputBox), kNoMatchText);
+  window_.SetText(kInputBox, "no digits here");
+  ASSERT_TRUE(Click(kExtractHexButton));
+  EXPECT_EQ(window_.GetText(kOutputBox), kNoMatchText);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
+#include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -73,28 +74,23 @@ TEST(JsonListingTest, DeeplyNestedValues) {
   EXPECT_EQ(ListJsonValues(std::string(5000, '[') + std::string(5000, ']')), "");
 }
 
-class JsonListingCommandTest : public testing::Test {
- protected:
-  void SetUp() override { StartUp(); }
-  void TearDown() override { wirekit::TearDown(); }
-  MemoryWindow window;
-};
+using JsonListingCommandTest = testing::StartedWindowTest;
 
 TEST_F(JsonListingCommandTest, EndlessInputIsCutOffAndTheWindowStaysUsable) {
-  window.SetText(kInputBox, "[(function () { while (true) {} })()]");
-  window.SetText(kOutputBox, "old");
+  window_.SetText(kInputBox, "[(function () { while (true) {} })()]");
+  window_.SetText(kOutputBox, "old");
   timespec before{}, after{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-  ASSERT_TRUE(Dispatch(window, kJsonListButton, Event::kClicked));
+  ASSERT_TRUE(Click(kJsonListButton));
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
   // About two seconds of processor time, the engine's limit.
   EXPECT_LT(after.tv_sec - before.tv_sec, 4);
-  EXPECT_EQ(window.GetText(kOutputBox), "");
-  EXPECT_TRUE(window.message_boxes().empty());
+  EXPECT_EQ(window_.GetText(kOutputBox), "");
+  EXPECT_TRUE(window_.message_boxes().empty());
 
-  window.SetText(kInputBox, "[1, {\"a\": \"b\"}]");
-  ASSERT_TRUE(Dispatch(window, kJsonListButton, Event::kClicked));
-  EXPECT_EQ(window.GetText(kOutputBox), "1,{\"a\":\"b\"},");
+  window_.SetText(kInputBox, "[1, {\"a\": \"b\"}]");
+  ASSERT_TRUE(Click(kJsonListButton));
+  EXPECT_EQ(window_.GetText(kOutputBox), "1,{\"a\":\"b\"},");
 }
 
 }  // namespace
