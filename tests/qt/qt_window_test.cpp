@@ -32,6 +32,7 @@
 #include "qt/wrapped_label.h"
 #include "tests/window/window_contract.h"
 #include "tests/qt/qt_application.h"
+#include "tests/qt/started_qt_window.h"
 
 namespace wirekit {
 namespace {
@@ -55,25 +56,8 @@ WindowUnderTest MakeQtWindowUnderTest() {
 
 INSTANTIATE_TEST_SUITE_P(Qt, WindowContract, ::testing::Values(&MakeQtWindowUnderTest));
 
-class QtWindowTest : public ::testing::Test {
+class QtWindowTest : public testing::StartedQtWindowTest {
  protected:
-  void SetUp() override {
-    ForgetRememberedChoices();
-    StartUp();
-    window_ = std::make_unique<QtWindow>();
-    window_->set_test_mode(true);
-    window_->show();
-  }
-  void TearDown() override {
-    window_.reset();
-    wirekit::TearDown();
-  }
-
-  QtWindow& w() { return *window_; }
-  template <typename T>
-  T* Widget(std::string_view name) {
-    return dynamic_cast<T*>(w().ControlWidget(name));
-  }
   int Count(std::string_view control, Event event) const {
     const auto& log = window_->event_log();
     return static_cast<int>(std::count(log.begin(), log.end(), std::make_pair(std::string(control), event)));
@@ -93,8 +77,6 @@ class QtWindowTest : public ::testing::Test {
     return w().tree_view()->visualRect(model->IndexOfId(model->items().IdAt(index))).center();
   }
   void RightPress(QPoint at) { QTest::mousePress(w().tree_view()->viewport(), Qt::RightButton, {}, at); }
-
-  std::unique_ptr<QtWindow> window_;
 };
 
 TEST_F(QtWindowTest, IsBuiltFromTheWindowDescription) {
@@ -250,8 +232,8 @@ TEST_F(QtWindowTest, TextChangedFiresOncePerEditAndOncePerPaste) {
 
 TEST_F(QtWindowTest, EveryEventRowIsRaisedByItsWidget) {
   w().SetText(kInputBox, "08 96 01");
-  w().RunEvent(kDeserialiseButton, Event::kClicked);  // gives the tree an item to click when the command exists
-  if (w().TreeItemCount() == 0) w().TreeAddItem(-1, "item", 1, false, 0);
+  w().RunEvent(kDeserialiseButton, Event::kClicked);  // gives the tree an item to click
+  ASSERT_GT(w().TreeItemCount(), 0);
   QCoreApplication::processEvents();
   for (const EventRow& row : EventTable()) {
     SCOPED_TRACE(std::string(row.control));
@@ -259,7 +241,10 @@ TEST_F(QtWindowTest, EveryEventRowIsRaisedByItsWidget) {
     QWidget* widget = w().ControlWidget(row.control);
     switch (row.event) {
       case Event::kCreated:
-        continue;  // before the log was switched on; the input font test shows its effect
+        // Raised while the window is built, before the log is switched on;
+        // TypedTextTakesTheInputFontSetAtCreation checks its effect.
+        EXPECT_EQ(row.control, kMainWindow);
+        continue;
       case Event::kClicked:
         w().SelectPage(FindControl(row.control)->page);
         ASSERT_NE(dynamic_cast<QPushButton*>(widget), nullptr);
@@ -304,15 +289,14 @@ TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter
   RightPress(TreeRowCentre(length));
   EXPECT_EQ(w().TreeCurrentItem(), length);
   EXPECT_EQ(Count(kTreeView, Event::kRightButtonPressed), 1);
-  if (FindCommand(kTreeView, Event::kRightButtonPressed) == nullptr) GTEST_SKIP() << "no popup command yet";
+  ASSERT_NE(FindCommand(kTreeView, Event::kRightButtonPressed), nullptr);
   EXPECT_EQ(w().popup_count(), 1);
   // The choice runs once the right-button command has ended, not inside it.
   const std::vector<std::pair<std::string, Event>> tail(w().event_log().end() - 2, w().event_log().end());
   EXPECT_EQ(tail, (std::vector<std::pair<std::string, Event>>{{std::string(kTreeView), Event::kRightButtonPressed},
                                                               {"CopyText", Event::kSelected}}));
-  if (FindCommand("CopyText", Event::kSelected)) {
-    EXPECT_EQ(w().clipboard(), Text("03 {length: 3}"));
-  }
+  ASSERT_NE(FindCommand(kMenuCopyText, Event::kSelected), nullptr);
+  EXPECT_EQ(w().clipboard(), Text("03 {length: 3}"));
 
   // A press beside the items keeps the current item.
   RightPress(QPoint(5, w().tree_view()->viewport()->height() - 5));
@@ -321,10 +305,10 @@ TEST_F(QtWindowTest, RightPressSelectsTheItemBeforeThePopupAndTheChoiceRunsAfter
 }
 
 TEST_F(QtWindowTest, DeserialiseFillsAndExpandsTheTreeAndShowsItsPage) {
-  if (FindCommand(kDeserialiseButton, Event::kClicked) == nullptr) GTEST_SKIP() << "no deserialise command yet";
+  ASSERT_NE(FindCommand(kDeserialiseButton, Event::kClicked), nullptr);
   QAbstractItemModelTester tester(w().tree_model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   w().SetText(kInputBox, "08 96 01");
-  QTest::mouseClick(Widget<QPushButton>(kDeserialiseButton), Qt::LeftButton);
+  Click(kDeserialiseButton);
   EXPECT_EQ(w().current_page(), 1);
   EXPECT_TRUE(w().tree_view()->isVisible());
   const QAbstractItemModel* model = w().tree_view()->model();
@@ -339,9 +323,9 @@ TEST_F(QtWindowTest, DeserialiseFillsAndExpandsTheTreeAndShowsItsPage) {
   EXPECT_EQ(value.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 
   // Double-clicking the value line of a nested message shows its path.
-  if (FindCommand(kTreeView, Event::kDoubleClicked) == nullptr) return;
+  ASSERT_NE(FindCommand(kTreeView, Event::kDoubleClicked), nullptr);
   w().SetText(kInputBox, "0A 03 08 96 01");
-  QTest::mouseClick(Widget<QPushButton>(kDeserialiseButton), Qt::LeftButton);
+  Click(kDeserialiseButton);
   ASSERT_EQ(w().TreeItemCount(), 4);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(w().tree_view()->isExpanded(w().tree_model()->IndexOfId(i))) << i;
   QTest::mouseDClick(w().tree_view()->viewport(), Qt::LeftButton, {}, TreeRowCentre(3));
@@ -367,16 +351,16 @@ TEST_F(QtWindowTest, ConversionButtonsWriteTheOutputBox) {
   };
   auto* input = Widget<QPlainTextEdit>(kInputBox);
   for (const Case& c : cases) {
-    if (FindCommand(c.button, Event::kClicked) == nullptr) continue;
     SCOPED_TRACE(std::string(c.button));
+    ASSERT_NE(FindCommand(c.button, Event::kClicked), nullptr);
     input->setPlainText(c.input);
-    QTest::mouseClick(Widget<QPushButton>(c.button), Qt::LeftButton);
+    Click(c.button);
     EXPECT_EQ(Shown(kOutputBox), c.output);
   }
 }
 
 TEST_F(QtWindowTest, StatisticsFollowTheTyping) {
-  if (FindCommand(kInputBox, Event::kTextChanged) == nullptr) GTEST_SKIP() << "no statistics command yet";
+  ASSERT_NE(FindCommand(kInputBox, Event::kTextChanged), nullptr);
   auto* input = Widget<QPlainTextEdit>(kInputBox);
   input->setFocus();
   QTest::keyClicks(input, QStringLiteral("abc"));
@@ -391,8 +375,8 @@ TEST_F(QtWindowTest, Rsa1AndRsa2ChangeNothing) {
   std::vector<Text> before;
   for (const ControlDescription& c : MainWindowDescription().controls) before.push_back(w().GetText(c.name));
   w().SelectPage(2);
-  QTest::mouseClick(Widget<QPushButton>(kRsa1Button), Qt::LeftButton);
-  QTest::mouseClick(Widget<QPushButton>(kRsa2Button), Qt::LeftButton);
+  Click(kRsa1Button);
+  Click(kRsa2Button);
   std::vector<Text> after;
   for (const ControlDescription& c : MainWindowDescription().controls) after.push_back(w().GetText(c.name));
   EXPECT_EQ(after, before);
