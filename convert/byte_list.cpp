@@ -12,13 +12,14 @@ constexpr int kMaxDigits = 3;
 constexpr std::size_t kMaxFormattedBytesPerByte = 4;  // "255,"
 
 // Scans the text, handing each byte value to `emit`. Returns false when a
-// fourth digit follows three: the parse fails and nothing after it is read.
+// fourth digit follows three: the parse fails, nothing after it is read, and
+// `number_start` holds the offset of the refused number's first digit.
 //
 // Braces need no handling: "{" and "}" separate like any other non-digit, and
 // the end of the text ends the last number. Spaces are removed before digits
 // are read, so they neither separate nor end a number.
 template <typename Emit>
-bool ScanByteList(std::string_view text, Emit emit) {
+bool ScanByteList(std::string_view text, Emit emit, std::size_t& number_start) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t n = text.size();
   unsigned value = 0;
@@ -27,6 +28,7 @@ bool ScanByteList(std::string_view text, Emit emit) {
     const std::uint8_t c = p[i];
     const unsigned digit = static_cast<unsigned>(c - '0');
     if (digit <= 9u) {
+      if (digits == 0) number_start = i;
       if (digits == kMaxDigits) return false;
       value = value * 10 + digit;
       ++digits;
@@ -47,6 +49,7 @@ bool ScanByteList(std::string_view text, Emit emit) {
       ++i;
       if (digits != 0) emit(static_cast<std::uint8_t>(value));
       const unsigned trail_digit = static_cast<unsigned>(trail - '0');
+      number_start = i;
       value = trail_digit <= 9u ? trail_digit : 0;
       digits = trail_digit <= 9u ? 1 : 0;
       continue;
@@ -109,13 +112,17 @@ ParsedByteList ParseByteList(std::string_view text) {
   // Every byte but the last needs a digit and a separator.
   result.bytes.reserve(text.size() / 2 + 1);
   Bytes& bytes = result.bytes;
-  if (!ScanByteList(text, [&bytes](std::uint8_t b) { bytes.push_back(b); })) return {Bytes(), true};
+  std::size_t number_start = 0;
+  if (!ScanByteList(text, [&bytes](std::uint8_t b) { bytes.push_back(b); }, number_start)) {
+    return {Bytes(), true, number_start};
+  }
   return result;
 }
 
 ByteListCount CountByteList(std::string_view text) {
   std::size_t count = 0;
-  if (!ScanByteList(text, [&count](std::uint8_t) { ++count; })) return {0, true};
+  std::size_t number_start = 0;
+  if (!ScanByteList(text, [&count](std::uint8_t) { ++count; }, number_start)) return {0, true};
   return {count, false};
 }
 

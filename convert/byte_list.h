@@ -26,6 +26,8 @@ struct ParsedByteList {
   // A run of four or more digits was met; `bytes` is then empty, even when
   // numbers before it were read.
   bool number_too_long = false;
+  // With number_too_long: the offset in the text of that number's first digit.
+  std::size_t too_long_at = 0;
 };
 
 // Text to bytes. Runs of one to three ASCII digits are byte values, taken

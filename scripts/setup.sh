@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-declarative-dev libssl-dev libpcre2-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk zlib1g-dev)
 case "${1:-}" in
   --bench) packages+=(protobuf-compiler xxd openssl hyperfine time xvfb xauth) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,0 +1,403 @@
+#include "protobuf/input_forms.h"
+
+#include <array>
+
+#include "convert/byte_list.h"
+#include "convert/bytes_helper.h"
+#include "platform/encoding.h"
+#include "platform/gzip_inflater.h"
+
+namespace wirekit {
+namespace {
+
+constexpr std::array<std::string_view, 6> kFormNames = {"hex", "auto", "base64", "escaped", "bytes", "binary"};
+
+bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+bool IsHexDigit(std::uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+const std::uint8_t* Data(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+
+// How a character reads in base64. Values 0-63 are digits.
+constexpr std::uint8_t kBlank = 0xF0;
+constexpr std::uint8_t kPad = 0xF1;
+constexpr std::uint8_t kOther = 0xFF;
+constexpr std::uint8_t kStandardOnly = 1;  // + and /
+constexpr std::uint8_t kUrlSafeOnly = 2;   // - and _
+
+struct Base64Tables {
+  std::array<std::uint8_t, 256> value{};
+  std::array<std::uint8_t, 256> alphabet{};  // kStandardOnly, kUrlSafeOnly or 0
+};
+
+constexpr Base64Tables kBase64 = [] {
+  Base64Tables t{};
+  for (auto& v : t.value) v = kOther;
+  constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (std::size_t i = 0; i < kDigits.size(); ++i) t.value[static_cast<std::uint8_t>(kDigits[i])] = static_cast<std::uint8_t>(i);
+  t.value['+'] = 62;
+  t.value['/'] = 63;
+  t.value['-'] = 62;
+  t.value['_'] = 63;
+  t.alphabet['+'] = kStandardOnly;
+  t.alphabet['/'] = kStandardOnly;
+  t.alphabet['-'] = kUrlSafeOnly;
+  t.alphabet['_'] = kUrlSafeOnly;
+  t.value['='] = kPad;
+  for (char c : {' ', '\t', '\r', '\n', '\f', '\v'}) t.value[static_cast<std::uint8_t>(c)] = kBlank;
+  return t;
+}();
+
+std::string Quoted(std::uint8_t c) {
+  if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("byte ") + kHex[c >> 4] + kHex[c & 0xF];
+}
+
+MessageInputError FormError(InputForm form, std::size_t offset, std::string what) {
+  return {MessageInputError::Kind::kForm, form, offset, std::move(what)};
+}
+
+// Base64 by the rules in the header, in one pass; four digits at a time
+// where no white space interrupts them.
+FormResult ReadBase64(std::string_view text) {
+  FormResult result;
+  result.form = InputForm::kBase64;
+  const std::uint8_t* s = Data(text);
+  const std::size_t n = text.size();
+  Bytes& out = result.bytes;
+  out.resize(n / 4 * 3 + 3);
+  std::uint8_t* o = out.data();
+  std::uint32_t group = 0;
+  int in_group = 0;
+  std::uint8_t alphabet = 0;
+  std::size_t alphabet_at = 0;
+  std::size_t last_digit_at = 0;
+  auto fail = [&](std::size_t at, std::string what) {
+    result.bytes.clear();
+    result.error = FormError(InputForm::kBase64, at, std::move(what));
+    return std::move(result);
+  };
+  std::size_t i = 0;
+  while (i < n) {
+    if (in_group == 0) {
+      // The common case: four digits in a row, none alphabet-specific.
+      while (i + 4 <= n) {
+        const std::uint32_t a = kBase64.value[s[i]], b = kBase64.value[s[i + 1]], c = kBase64.value[s[i + 2]],
+                            d = kBase64.value[s[i + 3]];
+        if ((a | b | c | d) >= 64) break;
+        if ((kBase64.alphabet[s[i]] | kBase64.alphabet[s[i + 1]] | kBase64.alphabet[s[i + 2]] |
+             kBase64.alphabet[s[i + 3]]) != 0) {
+          break;
+        }
+        const std::uint32_t v = a << 18 | b << 12 | c << 6 | d;
+        o[0] = static_cast<std::uint8_t>(v >> 16);
+        o[1] = static_cast<std::uint8_t>(v >> 8);
+        o[2] = static_cast<std::uint8_t>(v);
+        o += 3;
+        i += 4;
+        last_digit_at = i - 1;
+      }
+      if (i >= n) break;
+    }
+    const std::uint8_t c = s[i];
+    const std::uint8_t v = kBase64.value[c];
+    if (v == kBlank) {
+      ++i;
+      continue;
+    }
+    if (v == kPad) break;
+    if (v == kOther) return fail(i, Quoted(c) + " is not a base64 character");
+    if (const std::uint8_t which = kBase64.alphabet[c]; which != 0) {
+      if (alphabet == 0) {
+        alphabet = which;
+        alphabet_at = i;
+      } else if (alphabet != which) {
+        return fail(i, Quoted(c) + " mixes the URL-safe and the standard alphabet (see byte " +
+                           std::to_string(alphabet_at) + ")");
+      }
+    }
+    group = group << 6 | v;
+    last_digit_at = i;
+    ++i;
+    if (++in_group == 4) {
+      o[0] = static_cast<std::uint8_t>(group >> 16);
+      o[1] = static_cast<std::uint8_t>(group >> 8);
+      o[2] = static_cast<std::uint8_t>(group);
+      o += 3;
+      group = 0;
+      in_group = 0;
+    }
+  }
+  if (in_group == 1) return fail(last_digit_at, "a last group of one character holds no byte");
+  // Padding: as many "=" as complete the last group, then only white space.
+  const int pads_needed = in_group == 0 ? 0 : 4 - in_group;
+  int pads = 0;
+  for (; i < n; ++i) {
+    const std::uint8_t v = kBase64.value[s[i]];
+    if (v == kBlank) continue;
+    if (v == kPad && pads < pads_needed) {
+      ++pads;
+      continue;
+    }
+    if (v == kPad) return fail(i, "'=' beyond the end of the last group");
+    return fail(i, Quoted(s[i]) + " after the padding");
+  }
+  if (pads != 0 && pads != pads_needed) return fail(n, "the padding does not complete the last group");
+  if (in_group == 2) {
+    *o++ = static_cast<std::uint8_t>(group >> 4);
+  } else if (in_group == 3) {
+    *o++ = static_cast<std::uint8_t>(group >> 10);
+    *o++ = static_cast<std::uint8_t>(group >> 2);
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return result;
+}
+
+// An escaped string by the rules in the header.
+FormResult ReadEscaped(std::string_view text) {
+  FormResult result;
+  result.form = InputForm::kEscaped;
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  {
+    std::size_t open = text.starts_with('b') ? 1 : 0;
+    if (end - open >= 2 && (text[open] == '"' || text[open] == '\'') && text[end - 1] == text[open]) {
+      begin = open + 1;
+      --end;
+    }
+  }
+  const std::uint8_t* s = Data(text);
+  Bytes& out = result.bytes;
+  out.resize(end - begin);  // an escape never gives more bytes than it has characters
+  std::uint8_t* o = out.data();
+  auto fail = [&](std::size_t at, std::string what) {
+    result.bytes.clear();
+    result.error = FormError(InputForm::kEscaped, at, std::move(what));
+    return std::move(result);
+  };
+  for (std::size_t i = begin; i < end;) {
+    const std::uint8_t c = s[i];
+    if (c != '\\') {
+      *o++ = c;
+      ++i;
+      continue;
+    }
+    const std::size_t at = i;
+    if (i + 1 >= end) return fail(at, "a backslash ends the text");
+    const std::uint8_t e = s[i + 1];
+    i += 2;
+    switch (e) {
+      case 'n': *o++ = '\n'; continue;
+      case 'r': *o++ = '\r'; continue;
+      case 't': *o++ = '\t'; continue;
+      case 'a': *o++ = '\a'; continue;
+      case 'b': *o++ = '\b'; continue;
+      case 'f': *o++ = '\f'; continue;
+      case 'v': *o++ = '\v'; continue;
+      case '\\': case '\'': case '"': case '?': *o++ = e; continue;
+      case 'x':
+        if (i + 2 > end || !IsHexDigit(s[i]) || !IsHexDigit(s[i + 1])) {
+          return fail(at, "\\x needs two hexadecimal digits");
+        }
+        *o++ = static_cast<std::uint8_t>(HexValue(s[i]) << 4 | HexValue(s[i + 1]));
+        i += 2;
+        continue;
+      default:
+        break;
+    }
+    if (e < '0' || e > '7') return fail(at, "unknown escape \\" + std::string(1, static_cast<char>(e)));
+    unsigned value = e - '0';
+    for (int more = 0; more < 2 && i < end && s[i] >= '0' && s[i] <= '7'; ++more) value = value * 8 + (s[i++] - '0');
+    if (value > 0xFF) return fail(at, "octal escape above \\377");
+    *o++ = static_cast<std::uint8_t>(value);
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return result;
+}
+
+// The conversions page's byte-list reading, on the text's GB18030 bytes.
+FormResult ReadByteList(std::string_view text) {
+  FormResult result;
+  result.form = InputForm::kBytes;
+  // Valid UTF-8 always converts; other bytes are read as they stand.
+  const std::optional<std::string> gbk = IsValidUtf8(text) ? Utf8ToGb18030(text) : std::nullopt;
+  const std::string_view read = gbk ? std::string_view(*gbk) : text;
+  ParsedByteList parsed = ParseByteList(read);
+  if (!parsed.number_too_long) {
+    result.bytes = std::move(parsed.bytes);
+    return result;
+  }
+  std::size_t at = parsed.too_long_at;
+  if (gbk) at = Gb18030ToUtf8(read.substr(0, at)).value_or(std::string(text.substr(0, at))).size();
+  result.error = FormError(InputForm::kBytes, at, "a number of four or more digits");
+  return result;
+}
+
+// Hexadecimal text found by auto detection: white space of any kind goes,
+// then the input box's pairing.
+FormResult ReadBareHex(std::string_view text) {
+  std::string digits;
+  digits.reserve(text.size());
+  for (char c : text) {
+    if (!IsBlank(static_cast<std::uint8_t>(c))) digits.push_back(c);
+  }
+  return {SharedBytesHelper().HexDecode(digits), InputForm::kHex, std::nullopt};
+}
+
+}  // namespace
+
+InputForm InputFormOfChoice(int index) {
+  if (index < 0 || index > static_cast<int>(InputForm::kBytes)) return InputForm::kHex;
+  return static_cast<InputForm>(index);
+}
+
+std::optional<InputForm> InputFormNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kFormNames.size(); ++i) {
+    if (kFormNames[i] == name) return static_cast<InputForm>(i);
+  }
+  return std::nullopt;
+}
+
+std::string_view InputFormName(InputForm form) { return kFormNames[static_cast<std::size_t>(form)]; }
+
+std::string DescribeInputError(const MessageInputError& error) {
+  switch (error.kind) {
+    case MessageInputError::Kind::kForm:
+      return "not valid " + std::string(InputFormName(error.form)) + " at byte " + std::to_string(error.offset) +
+             ": " + error.what;
+    case MessageInputError::Kind::kGzip:
+    case MessageInputError::Kind::kFrames:
+      break;
+  }
+  return error.what;
+}
+
+InputForm DetectInputForm(std::string_view input) {
+  if (!IsValidUtf8(input)) return InputForm::kBinary;
+  std::size_t first = 0;
+  while (first < input.size() && IsBlank(static_cast<std::uint8_t>(input[first]))) ++first;
+  if (first < input.size() && input[first] == '{') return InputForm::kBytes;
+  bool hex = true;
+  for (std::size_t i = first; i < input.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(input[i]);
+    if (IsHexDigit(c) || IsBlank(c)) continue;
+    hex = false;
+    if (kBase64.value[c] == kOther) return InputForm::kEscaped;
+  }
+  return hex ? InputForm::kHex : InputForm::kBase64;
+}
+
+FormResult ReadInputForm(std::string_view input, InputForm form) {
+  switch (form) {
+    case InputForm::kHex:
+      return {SharedBytesHelper().HexDecode(input), InputForm::kHex, std::nullopt};
+    case InputForm::kAuto: {
+      const InputForm detected = DetectInputForm(input);
+      if (detected == InputForm::kHex) return ReadBareHex(input);
+      if (detected == InputForm::kBinary) return {Bytes(), InputForm::kBinary, std::nullopt};
+      return ReadInputForm(input, detected);
+    }
+    case InputForm::kBase64:
+      return ReadBase64(input);
+    case InputForm::kEscaped:
+      return ReadEscaped(input);
+    case InputForm::kBytes:
+      return ReadByteList(input);
+    case InputForm::kBinary:
+      break;
+  }
+  return {Bytes(), InputForm::kBinary, std::nullopt};
+}
+
+MessageInput PrepareMessageInput(std::span<const std::uint8_t> input, const InputOptions& options) {
+  MessageInput result;
+  std::span<const std::uint8_t> bytes = input;
+  if (options.form == InputForm::kBinary) {
+    result.form_ = InputForm::kBinary;
+  } else {
+    FormResult read = ReadInputForm({reinterpret_cast<const char*>(input.data()), input.size()}, options.form);
+    result.form_ = read.form;
+    if (read.error) {
+      result.error_ = std::move(read.error);
+      return result;
+    }
+    if (read.form != InputForm::kBinary) {
+      result.decoded_ = std::move(read.bytes);
+      bytes = result.decoded_;
+    }
+  }
+
+  std::size_t budget = kInflateCap;
+  auto inflate = [&](std::span<const std::uint8_t> gzip, ByteBuffer& into, const std::string& where) {
+    InflateResult inflated = GunzipBytes(gzip, budget);
+    if (!inflated.ok()) {
+      result.error_ = MessageInputError{MessageInputError::Kind::kGzip, result.form_, 0, where + inflated.error};
+      return false;
+    }
+    budget -= inflated.bytes.size();
+    into = std::move(inflated.bytes);
+    return true;
+  };
+  // Without frames, gunzip means the bytes are gzip data; with frames it is
+  // about the frames, and the whole input is inflated only when it is gzip.
+  // Auto detection inflates gzip data by itself.
+  const bool inflate_whole = options.grpc ? LooksLikeGzip(bytes) && (options.gunzip || options.form == InputForm::kAuto)
+                                          : options.gunzip || (options.form == InputForm::kAuto && LooksLikeGzip(bytes));
+  if (inflate_whole) {
+    if (!inflate(bytes, result.inflated_, "")) return result;
+    bytes = result.inflated_.bytes();
+  }
+  if (!options.grpc) {
+    result.messages_.push_back(bytes);
+    return result;
+  }
+
+  constexpr std::size_t kFrameHeader = 5;
+  constexpr std::uint8_t kCompressedFlag = 1;
+  std::vector<std::span<const std::uint8_t>> frames;
+  std::vector<std::uint8_t> compressed;
+  for (std::size_t at = 0; at < bytes.size();) {
+    auto refuse = [&](const std::string& why) {
+      const std::string frame = "gRPC frame " + std::to_string(frames.size() + 1) + " at byte " + std::to_string(at);
+      result.error_ = MessageInputError{MessageInputError::Kind::kFrames, result.form_, at, frame + ": " + why};
+      return std::move(result);
+    };
+    if (bytes.size() - at < kFrameHeader) return refuse("the 5-byte header runs past the end");
+    const std::uint8_t flag = bytes[at];
+    if (flag > kCompressedFlag) return refuse("flag " + std::to_string(flag) + " (only 0 and 1 exist)");
+    const std::uint32_t length = std::uint32_t{bytes[at + 1]} << 24 | std::uint32_t{bytes[at + 2]} << 16 |
+                                 std::uint32_t{bytes[at + 3]} << 8 | bytes[at + 4];
+    if (length > bytes.size() - at - kFrameHeader) {
+      return refuse("length " + std::to_string(length) + " runs past the end");
+    }
+    if (flag == kCompressedFlag && !options.gunzip) return refuse("compressed (flag 1); inflate it with --gunzip");
+    frames.push_back(bytes.subspan(at + kFrameHeader, length));
+    compressed.push_back(flag);
+    at += kFrameHeader + length;
+  }
+  result.frames_.reserve(frames.size());
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    if (!compressed[k]) {
+      result.messages_.push_back(frames[k]);
+      continue;
+    }
+    result.frames_.emplace_back();
+    if (!inflate(frames[k], result.frames_.back(), "gRPC frame " + std::to_string(k + 1) + ": ")) {
+      result.messages_.clear();
+      return result;
+    }
+    result.messages_.push_back(result.frames_.back().bytes());
+  }
+  return result;
+}
+
+}  // namespace wirekit
