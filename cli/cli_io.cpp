@@ -5,7 +5,16 @@
 namespace wirekit::cli {
 namespace {
 
-// Offset of the first byte that does not start a well-formed UTF-8 sequence.
+// ASCII text is the same in UTF-8 and in GB18030, so it needs no conversion;
+// hex texts and byte lists of many megabytes are all ASCII.
+bool IsAscii(std::string_view s) {
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+}  // namespace
+
 size_t FirstInvalidUtf8Offset(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
@@ -16,16 +25,6 @@ size_t FirstInvalidUtf8Offset(std::string_view s) {
   }
   return s.size();
 }
-
-// ASCII text is the same in UTF-8 and in GB18030, so it needs no conversion;
-// hex texts and byte lists of many megabytes are all ASCII.
-bool IsAscii(std::string_view s) {
-  unsigned char any = 0;
-  for (char c : s) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-
-}  // namespace
 
 std::optional<Text> EditBoxTextFromUtf8(std::string_view utf8, bool from_stream, InputError* error) {
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);

@@ -20,6 +20,10 @@ struct InputError {
 // Invalid UTF-8 gives an error naming the byte offset.
 std::optional<Text> EditBoxTextFromUtf8(std::string_view utf8, bool from_stream, InputError* error);
 
+// Offset of the first byte that does not start a well-formed UTF-8 sequence
+// (the size when there is none).
+std::size_t FirstInvalidUtf8Offset(std::string_view s);
+
 // GBK to UTF-8 for printing, CR LF as LF. Bytes that are not GB18030 are
 // printed as U+FFFD so that the rest of the text still shows.
 std::string TerminalTextFromGbk(std::string_view gbk);

@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view kVersion = "wirekit-cli 0.1.0";
 
-constexpr std::string_view kFlags[] = {"--raw", "--json", "--binary"};
-constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file"};
+constexpr std::string_view kFlags[] = {"--raw", "--json", "--binary", "--gunzip", "--grpc"};
+constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file", "--from"};
 
 void PrintHelp() {
   std::cout << "usage: wirekit-cli COMMAND [OPTIONS] [TEXT]\n"

@@ -1,19 +1,16 @@
 #include "cli/protobuf_cli.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/event_table.h"
 #include "window/control_names.h"
 #include "window/window_description.h"
+#include "cli/message_source.h"
 #include "cli/tree_printer.h"
 #include "cli/tree_printing_window.h"
 #include "codegen/codegen_commands.h"
@@ -22,92 +19,103 @@
 namespace wirekit::cli {
 namespace {
 
-std::span<const std::uint8_t> AsBytes(const std::string& data) {
-  return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
-}
-
 void WriteToStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
-// A regular file mapped read-only. The decoder reads the message where it
-// lies, so mapping spares a zero-filled copy of the whole file to fault in
-// first (about 15% of a 10 MB decode). The one cost: a file that another
-// process truncates while it is being decoded ends the program with SIGBUS.
-class MappedFile {
- public:
-  explicit MappedFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-      void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (data != MAP_FAILED) {
-        data_ = static_cast<const std::uint8_t*>(data);
-        size_ = static_cast<std::size_t>(info.st_size);
+// The end of a line of the output around the trees of several messages.
+std::string_view LineEnd(const Invocation& inv) { return inv.raw ? "\r\n" : "\n"; }
+
+// Decodes one message into a printer of its own: the command of 按钮_解析
+// on bytes; for JSON the window hears the tags of the headers added (the
+// field paths of value lines). Returns whether anything was printed.
+bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool json) {
+  bool printed = false;
+  TreePrinter printer(json ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw,
+                      [&printed](std::string_view piece) {
+                        printed = printed || !piece.empty();
+                        WriteToStdout(piece);
+                      });
+  TreePrintingWindow window(inv.window, printer);
+  DeserialiseBytes(window, message, json ? &window : nullptr);
+  printer.Finish();
+  return printed;
+}
+
+// gRPC frames: each message's tree after a line "# message K of M: L bytes";
+// for JSON one array of the messages' arrays.
+void DecodeMessages(Invocation& inv, const std::vector<std::span<const std::uint8_t>>& messages, bool json) {
+  const std::string_view end = LineEnd(inv);
+  const std::size_t count = messages.size();
+  if (json) {
+    WriteToStdout("[");
+    WriteToStdout(end);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    if (json) {
+      if (k > 0) {
+        WriteToStdout(",");
+        WriteToStdout(end);
       }
+      if (!DecodeMessage(inv, messages[k], json)) {
+        WriteToStdout("[]");
+        WriteToStdout(end);
+      }
+      continue;
     }
-    ::close(fd);
+    const std::string line = "# message " + std::to_string(k + 1) + " of " + std::to_string(count) + ": " +
+                             std::to_string(messages[k].size()) + " bytes";
+    WriteToStdout(line);
+    WriteToStdout(end);
+    DecodeMessage(inv, messages[k], json);
   }
-  ~MappedFile() {
-    if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  if (json) {
+    WriteToStdout("]");
+    WriteToStdout(end);
   }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-
-  bool mapped() const { return data_ != nullptr; }
-  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
-
- private:
-  const std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
-};
+}
 
 }  // namespace
 
 int RunDecode(Invocation& inv) {
-  // The items are printed as the command adds them, not kept: see
-  // TreePrintingWindow.
-  const bool binary = inv.Has("--binary");
-  std::optional<MappedFile> mapped;
-  std::optional<std::string> message;
-  std::span<const std::uint8_t> bytes;
-  if (binary) {
-    // TEXT, when given, comes before --input; an empty or special file (a
-    // pipe) is read as before.
-    if (auto it = inv.options.find("--input"); !inv.text && it != inv.options.end()) mapped.emplace(it->second);
-    if (mapped && mapped->mapped()) {
-      bytes = mapped->bytes();
+  const bool json = inv.Has("--json");
+  if (WantsMessageInput(inv)) {
+    const std::optional<InputOptions> options = MessageInputOptions(inv);
+    if (!options) return kExitUsage;
+    MessageSource source;
+    if (!source.Read(inv, "decode", *options)) return kExitUsage;
+    if (options->grpc) {
+      DecodeMessages(inv, source.input().messages(), json);
     } else {
-      message = inv.MainInputBytes();
-      if (!message) return kExitUsage;
-      bytes = AsBytes(*message);
+      DecodeMessage(inv, source.input().messages().front(), json);
     }
   } else {
     auto input = inv.MainInput();
     if (!input) return kExitUsage;
     inv.window.SetText(kInputBox, *input);
+    // The items are printed as the command adds them, not kept: see
+    // TreePrintingWindow.
+    TreePrinter printer(json ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw, WriteToStdout);
+    TreePrintingWindow window(inv.window, printer);
+    DeserialiseWith(window, json ? &window : nullptr);
+    printer.Finish();
   }
-  TreePrinter printer(inv.Has("--json") ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw,
-                      WriteToStdout);
-  TreePrintingWindow window(inv.window, printer);
-  // The command of 按钮_解析; for --json the window hears the tags of the
-  // headers added (the field paths of value lines).
-  TreeListener* listener = printer.format() == TreePrinter::Format::kJson ? &window : nullptr;
-  if (binary) {
-    DeserialiseBytes(window, bytes, listener);
-  } else {
-    DeserialiseWith(window, listener);
-  }
-  printer.Finish();
   std::fflush(stdout);
   inv.PrintMessageBoxes();
   return kExitOk;
 }
 
 int RunCodegen(Invocation& inv) {
-  if (inv.Has("--binary")) {
-    auto message = inv.MainInputBytes();
-    if (!message) return kExitUsage;
-    GenerateCodeFromBytes(inv.window, AsBytes(*message));
+  if (WantsMessageInput(inv)) {
+    const std::optional<InputOptions> options = MessageInputOptions(inv);
+    if (!options) return kExitUsage;
+    MessageSource source;
+    if (!source.Read(inv, "codegen", *options)) return kExitUsage;
+    // One message's code; for gRPC frames the code of each, one after another.
+    Text code;
+    for (std::span<const std::uint8_t> message : source.input().messages()) {
+      GenerateCodeFromBytes(inv.window, message);
+      code += inv.window.clipboard().value_or(Text());
+    }
+    inv.window.SetClipboard(code);
   } else {
     auto input = inv.MainInput();
     if (!input) return kExitUsage;

@@ -1,18 +1,16 @@
 #include "codegen/codegen_commands.h"
 
 #include "codegen/builder_code.h"
-#include "convert/bytes_helper.h"
+#include "protobuf/input_box_message.h"
 #include "protobuf/protobuf_decoder.h"
 #include "window/control_names.h"
 
 namespace wirekit {
-namespace {
-
-}  // namespace
 
 void GenerateCode(Window& window) {
-  const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kInputBox));
-  GenerateCodeFromBytes(window, message);
+  InputBoxMessage input;
+  if (!input.ReadInputBox(window)) return;  // the status line says why; the clipboard keeps what it had
+  GenerateCodeFromBytes(window, input.message());
 }
 
 void GenerateCodeFromBytes(Window& window, std::span<const std::uint8_t> message) {

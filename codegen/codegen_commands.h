@@ -9,7 +9,9 @@
 
 namespace wirekit {
 
-// Hex-decodes the input box 编辑框_输入 and runs GenerateCodeFromBytes. The
+// Reads the input box 编辑框_输入 in the form chosen in the analysis strip
+// (hex by default) and runs GenerateCodeFromBytes; input the form refuses
+// leaves the clipboard alone and puts the reason on the status line. The
 // tree currently shown is not looked at.
 void GenerateCode(Window& window);
 

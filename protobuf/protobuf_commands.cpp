@@ -1,6 +1,7 @@
 #include "protobuf/protobuf_commands.h"
 
 #include "convert/bytes_helper.h"
+#include "protobuf/input_box_message.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/tree_presentation.h"
 #include "window/control_names.h"
@@ -10,8 +11,27 @@ namespace wirekit {
 void Deserialise(Window& window) { DeserialiseWith(window, nullptr); }
 
 void DeserialiseWith(Window& window, TreeListener* listener) {
-  const Bytes message = SharedBytesHelper().HexDecode(window.GetText(kInputBox));
-  DeserialiseBytes(window, message, listener);
+  window.SetText(kStatusLabel, {});
+  InputBoxMessage input;
+  if (!input.ReadInputBox(window)) {
+    // The status line says why; the tree shows nothing of the input.
+    window.TreeClear();
+    window.SelectPage(kProtobufPage);
+    return;
+  }
+  DeserialiseBytes(window, input.message(), listener);
+}
+
+void DeserialiseFile(Window& window, const std::string& path) {
+  window.SetText(kStatusLabel, {});
+  InputBoxMessage input;
+  if (!input.ReadFile(window, path)) {
+    window.TreeClear();
+    window.SelectPage(kProtobufPage);
+    return;
+  }
+  DeserialiseBytes(window, input.message());
+  window.SelectPage(kProtobufPage);
 }
 
 void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message, TreeListener* listener) {

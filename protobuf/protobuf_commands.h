@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "window/control_names.h"
@@ -18,11 +19,20 @@ class TreeListener;  // protobuf/tree_presentation.h
 
 inline constexpr int kProtobufPage = 1;
 
-// Button 按钮_解析: hex-decodes the input box and runs DeserialiseBytes.
+// Button 按钮_解析: reads the input box in the form chosen in the analysis
+// strip (hex by default: the box's text hex-decoded) and runs
+// DeserialiseBytes. Input the form refuses empties the tree and puts the
+// reason on the status line; every run first clears the status line.
 void Deserialise(Window& window);
 // The same, with a listener that hears of every tree item as it is added
 // (see ShowInTree); wirekit-cli's printing window is one.
 void DeserialiseWith(Window& window, TreeListener* listener);
+
+// The analysis strip's open-file button, and a file dropped on the window:
+// decodes the file's bytes (gzip data inflated) without touching the input
+// box; the status line names the file and its size, or says why it could
+// not be read.
+void DeserialiseFile(Window& window, const std::string& path);
 
 // Decodes `message` into the tree view: an empty message changes nothing;
 // otherwise the tree is cleared, filled when the bytes are a message (every

@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +30,7 @@
 #include <cassert>
 
 #include "platform/encoding.h"
+#include "protobuf/protobuf_commands.h"
 #include "qt/gbk_text.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
@@ -121,6 +126,7 @@ QtWindow::QtWindow(QWidget* parent) : QWidget(parent) {
   move(d.outer.left, d.outer.top);
   resize(d.outer.width, d.outer.height);
 
+  setAcceptDrops(true);
   BuildTabControl();
   BuildMenu();
   RunEvent(kMainWindow, Event::kCreated);
@@ -196,6 +202,8 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
           if (Control* changed = Find(name)) changed->text_valid = false;
           RunEvent(name, Event::kTextChanged);
         });
+        // A file dropped on the box is opened, not pasted as its name.
+        c.plain_edit->viewport()->installEventFilter(this);
       }
       c.text_valid = true;
       c.widget->installEventFilter(this);
@@ -215,7 +223,11 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
       break;
     case ControlKind::kButton: {
       auto* button = new QPushButton(text, page);
-      connect(button, &QPushButton::clicked, this, [this, name] { RunEvent(name, Event::kClicked); });
+      if (name == kOpenFileButton) {
+        connect(button, &QPushButton::clicked, this, [this] { ChooseMessageFile(); });
+      } else {
+        connect(button, &QPushButton::clicked, this, [this, name] { RunEvent(name, Event::kClicked); });
+      }
       c.widget = button;
       break;
     }
@@ -304,6 +316,10 @@ void QtWindow::RunEvent(std::string_view control, Event event) {
     return;
   }
   RunCommand(control, event);
+  RunQueuedEvents();
+}
+
+void QtWindow::RunQueuedEvents() {
   while (!queued_events_.empty()) {
     const auto [next_control, next_event] = std::move(queued_events_.front());
     queued_events_.pop_front();
@@ -311,26 +327,71 @@ void QtWindow::RunEvent(std::string_view control, Event event) {
   }
 }
 
+void QtWindow::RunGuarded(const std::function<void()>& action) {
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(running_command_);
+  action();
+  tree_model_->Publish();
+}
+
 void QtWindow::RunCommand(std::string_view control, Event event) {
-  if (const Command command = FindCommand(control, event)) {
-    struct Running {
-      bool& flag;
-      explicit Running(bool& f) : flag(f) { flag = true; }
-      ~Running() { flag = false; }
-    } running(running_command_);
-    command(*this);
-    tree_model_->Publish();
-  }
+  if (const Command command = FindCommand(control, event)) RunGuarded([this, command] { command(*this); });
   // Logged when done, so the log's order is the order in which events ended.
   if (test_mode_) event_log_.emplace_back(std::string(control), event);
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const std::string file = DraggedFile(drop->mimeData());
+    if (file.empty()) return false;  // text and the like: the box's own handling
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) OpenMessageFile(file);
+    return true;
+  }
   if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
     const QByteArray name = watched->objectName().toUtf8();
     RunEvent(std::string_view(name.constData(), static_cast<size_t>(name.size())), Event::kKeyReleased);
   }
   return false;  // the box's own handling of the key continues
+}
+
+// --- Files ------------------------------------------------------------------------
+
+std::string QtWindow::DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+  }
+  return {};
+}
+
+void QtWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFile(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void QtWindow::dropEvent(QDropEvent* event) {
+  const std::string file = DraggedFile(event->mimeData());
+  if (file.empty()) return;
+  event->acceptProposedAction();
+  OpenMessageFile(file);
+}
+
+void QtWindow::ChooseMessageFile() {
+  std::string path = file_choice_;
+  if (!test_mode_) {
+    path = QFile::encodeName(QFileDialog::getOpenFileName(this)).toStdString();
+  }
+  if (!path.empty()) OpenMessageFile(path);
+}
+
+void QtWindow::OpenMessageFile(const std::string& path) {
+  if (running_command_) return;  // a drop cannot start inside a command, but a test could try
+  RunGuarded([this, &path] { DeserialiseFile(*this, path); });
+  RunQueuedEvents();
 }
 
 void QtWindow::showEvent(QShowEvent* event) {

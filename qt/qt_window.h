@@ -26,6 +26,10 @@
 // restored when a window is made. Tests point QSettings::setPath at a place
 // of their own.
 //
+// Files: the analysis strip's open-file button asks for a file with a dialog;
+// a file dropped anywhere on the window, the edit boxes included, is opened
+// the same way (see DeserialiseFile).
+//
 // Test mode records message boxes and popup menus instead of blocking on them,
 // and records every event handed to the event table.
 #pragma once
@@ -34,6 +38,7 @@
 #include <QWidget>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,7 +51,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -95,6 +103,10 @@ class QtWindow : public QWidget, public Window {
   // has ended.
   void RunEvent(std::string_view control, Event event);
 
+  // Decodes the file's bytes as the open-file button of the analysis strip
+  // does after its dialog, and as a file dropped on the window does.
+  void OpenMessageFile(const std::string& path);
+
   // The widget of a control (nullptr for an unknown name); the tab bar for the
   // tab control's name.
   QWidget* ControlWidget(std::string_view control) const;
@@ -113,6 +125,8 @@ class QtWindow : public QWidget, public Window {
   // for closing the menu without a choice.
   void set_menu_choice(std::string_view caption) { menu_choice_ = caption; }
   int popup_count() const { return popup_count_; }
+  // Test mode: the file the open-file dialog "chooses"; empty for cancelling it.
+  void set_file_choice(std::string path) { file_choice_ = std::move(path); }
   const std::vector<std::pair<Text, Text>>& message_boxes() const { return message_boxes_; }
   // Test mode: every event handed to the event table, in the order in which
   // their commands ended.
@@ -120,6 +134,8 @@ class QtWindow : public QWidget, public Window {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -146,6 +162,13 @@ class QtWindow : public QWidget, public Window {
   Control* Find(std::string_view control);
   QString EditContent(const Control& control) const;
   void RunCommand(std::string_view control, Event event);
+  void RunQueuedEvents();
+  // Runs a command's work with the window marked busy, then shows what it
+  // added to the tree.
+  void RunGuarded(const std::function<void()>& action);
+  void ChooseMessageFile();
+  // The first local file a drag carries, or empty.
+  static std::string DraggedFile(const QMimeData* data);
   void SchedulePublish();
   int ValidIndex(int index) const;
 
@@ -166,6 +189,7 @@ class QtWindow : public QWidget, public Window {
 
   bool test_mode_ = false;
   std::string menu_choice_;
+  std::string file_choice_;
   int popup_count_ = 0;
   std::vector<std::pair<Text, Text>> message_boxes_;
   std::vector<std::pair<std::string, Event>> event_log_;

@@ -1,0 +1,49 @@
+// The message of the protobuf page's commands, as the analysis strip asks
+// for it: the input box read in the form chosen in the list 组合框_输入形式,
+// or a file opened or dropped on the window.
+//
+// With 十六进制 (the first entry, the default) the input box is read exactly
+// as the window always has; the other forms read the box's text as UTF-8
+// (see input_forms.h), so error offsets count UTF-8 bytes of the text.
+// Whatever is refused is said on the status line 标签_状态, never in a
+// message box.
+#pragma once
+
+#include <string>
+
+#include "platform/file_bytes.h"
+#include "protobuf/input_forms.h"
+#include "window/window.h"
+
+namespace wirekit {
+
+// The input and the messages read from it. Not movable: the messages may
+// point into the input it holds.
+class InputBoxMessage {
+ public:
+  InputBoxMessage() = default;
+  InputBoxMessage(const InputBoxMessage&) = delete;
+  InputBoxMessage& operator=(const InputBoxMessage&) = delete;
+
+  // Reads the input box in the chosen form. False when the form refuses it;
+  // the status line then says why ("输入不是有效的Base64（第 12 字节）").
+  bool ReadInputBox(Window& window);
+
+  // Reads the file at `path` (bytes as they are; gzip data is inflated).
+  // False when it cannot be read or inflated, with the reason on the status
+  // line; on success the status line names the file and its size.
+  bool ReadFile(Window& window, const std::string& path);
+
+  // The message. REQUIRES: a Read* call returned true.
+  std::span<const std::uint8_t> message() const { return input_.messages().front(); }
+
+ private:
+  std::string text_;
+  FileBytes file_;
+  MessageInput input_;
+};
+
+// The status line's text for an input refused.
+Text DescribeInputErrorForWindow(const MessageInputError& error);
+
+}  // namespace wirekit
