@@ -1,0 +1,133 @@
+// The protobuf page's commands with the analysis strip's choice of form, and
+// a file opened on the window, through the in-memory window.
+#include "protobuf/input_box_message.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/encoding.h"
+#include "protobuf/protobuf_commands.h"
+#include "tests/support/gzip_data.h"
+#include "tests/support/started_window.h"
+
+namespace wirekit {
+namespace {
+
+Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+
+class InputFormChoiceTest : public testing::StartedWindowTest {
+ protected:
+  // The tree's texts, one per item.
+  std::vector<Text> Tree() {
+    std::vector<Text> items;
+    for (int i = 0; i < window_.TreeItemCount(); ++i) items.push_back(window_.TreeItemText(i));
+    return items;
+  }
+  std::vector<Text> TreeOfHex(std::string_view hex) {
+    MemoryWindow fresh;
+    fresh.SetText(kInputBox, hex);
+    Deserialise(fresh);
+    std::vector<Text> items;
+    for (int i = 0; i < fresh.TreeItemCount(); ++i) items.push_back(fresh.TreeItemText(i));
+    return items;
+  }
+  std::filesystem::path File(const std::string& name, const std::string& content) {
+    const auto path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << content;
+    files_.push_back(path);
+    return path;
+  }
+  void TearDown() override {
+    for (const auto& path : files_) std::filesystem::remove(path);
+    StartedWindowTest::TearDown();
+  }
+  std::vector<std::filesystem::path> files_;
+};
+
+constexpr std::string_view kHex = "08 96 01 22 03 E4 B8 AD";  // 1: 150, 4: "中"
+
+TEST_F(InputFormChoiceTest, EveryFormDecodesTheSameTree) {
+  const std::vector<Text> expected = TreeOfHex(kHex);
+  ASSERT_EQ(expected.size(), 5u);
+  const struct {
+    int choice;
+    std::string input;  // UTF-8, as typed
+  } cases[] = {
+      {0, std::string(kHex)},
+      {1, "CJYBIgPkuK0="},
+      {2, "CJYBIgPkuK0="},
+      {3, "\\b\\226\\001\"\\003中"},
+      {4, "{8,150,1,34,3,228,184,173}"},
+      {1, "{8,150,1,34,3,228,184,173}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    window_.SetChoice(kInputFormList, c.choice);
+    window_.SetText(kStatusLabel, "old");
+    window_.SetText(kInputBox, Gbk(c.input));
+    ASSERT_TRUE(Click(kDeserialiseButton));
+    EXPECT_EQ(Tree(), expected);
+    EXPECT_EQ(window_.GetText(kStatusLabel), "");  // every decode clears it
+    ASSERT_TRUE(Click(kMenuGenerateCode));
+    const Text code = window_.clipboard().value_or(Text());
+    MemoryWindow hex;
+    hex.SetText(kInputBox, kHex);
+    Dispatch(hex, kMenuGenerateCode, Event::kSelected);
+    EXPECT_EQ(code, hex.clipboard());
+  }
+}
+
+TEST_F(InputFormChoiceTest, RefusedInputEmptiesTheTreeAndSaysWhyOnTheStatusLine) {
+  window_.SetText(kInputBox, kHex);
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  ASSERT_GT(window_.TreeItemCount(), 0);
+  window_.SelectPage(0);
+
+  window_.SetChoice(kInputFormList, 2);  // Base64
+  window_.SetText(kInputBox, "CJ!B");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  EXPECT_EQ(window_.TreeItemCount(), 0);
+  EXPECT_EQ(window_.current_page(), 1);
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("输入不是有效的Base64（第 2 字节）：'!' is not a base64 character"));
+
+  // Generating code from it leaves the clipboard alone.
+  window_.SetClipboard("before");
+  ASSERT_TRUE(Click(kMenuGenerateCode));
+  EXPECT_EQ(window_.clipboard(), Text("before"));
+
+  // 自动 names the form it detected; offsets count the UTF-8 bytes of the text.
+  window_.SetChoice(kInputFormList, 4);  // 字节集
+  window_.SetText(kInputBox, Gbk("{中,1234}"));
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("输入不是有效的字节集（第 5 字节）：a number of four or more digits"));
+}
+
+TEST_F(InputFormChoiceTest, AFileIsDecodedWithoutTouchingTheInputBox) {
+  const std::string message("\x08\x96\x01\x22\x03\xE4\xB8\xAD", 8);
+  window_.SetText(kInputBox, "kept");
+  const auto path = File("capture.bin", message);
+  DeserialiseFile(window_, path.string());
+  EXPECT_EQ(Tree(), TreeOfHex(kHex));
+  EXPECT_EQ(window_.current_page(), 1);
+  EXPECT_EQ(window_.GetText(kInputBox), "kept");
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("文件 " + path.filename().string() + "：8 字节"));
+
+  // Gzip data is inflated first.
+  const std::string gzip = testing::Gzip(message);
+  const auto gz = File("capture.bin.gz", gzip);
+  window_.TreeClear();
+  DeserialiseFile(window_, gz.string());
+  EXPECT_EQ(Tree(), TreeOfHex(kHex));
+  EXPECT_EQ(window_.GetText(kStatusLabel),
+            Gbk("文件 " + gz.filename().string() + "：" + std::to_string(gzip.size()) + " 字节，解压后 8 字节"));
+
+  DeserialiseFile(window_, "/nonexistent/capture.bin");
+  EXPECT_EQ(window_.TreeItemCount(), 0);
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("无法读取文件：/nonexistent/capture.bin: No such file or directory"));
+}
+
+}  // namespace
+}  // namespace wirekit
