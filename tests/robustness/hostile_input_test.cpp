@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -26,6 +28,8 @@
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
 #include "platform/address_sanitizer.h"
+#include "protobuf/protobuf_commands.h"
+#include "tests/support/gzip_data.h"
 #include "tests/support/nested_message.h"
 
 namespace wirekit {
@@ -115,6 +119,23 @@ TEST(HostileInput, LengthClaimingTwoGigabytes) {
   Bytes message{0x0A, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x01, 0x02, 0x03};
   // Measured: 4 MiB.
   ExpectWithin(RunInChild([&] { return DeserialiseAndGenerate(message); }), 16);
+}
+
+TEST(HostileInput, GzipBombIsRefusedAtTheCap) {
+  // About 8 MiB of gzip data claiming 8 GiB of zeros, opened as a file on the
+  // window: inflation stops once the output passes 1 GiB, holding no more.
+  const auto path = std::filesystem::temp_directory_path() / ("wirekit_bomb_" + std::to_string(getpid()) + ".gz");
+  std::ofstream(path, std::ios::binary) << testing::GzipZerosBomb(8 << 10);
+  // Measured: 1035 MiB (the output up to the cap, the compressed file).
+  ExpectWithin(RunInChild([&] {
+                 StartUp();
+                 MemoryWindow w;
+                 DeserialiseFile(w, path.string());
+                 const Text status = w.GetText(kStatusLabel);
+                 return w.TreeItemCount() == 0 && status.find("larger than 1024 MiB") != Text::npos;
+               }),
+               1024 + 64);
+  std::filesystem::remove(path);
 }
 
 TEST(HostileInput, SixtyFourMegabyteTextIntoTheStatistics) {
