@@ -1,4 +1,10 @@
-// HashTable: the keyed container of the protobuf decoder and the node store.
+// HashTable: a keyed container of integers, Texts or Bytes.
+//
+// Nothing in the program calls it now: the decoder and the node store, its
+// first users, keep flat tables of their own (IntTable, OccurrenceCounter)
+// that cost no allocation per entry. It stays as the system's keyed container
+// with the whole of its public interface, tested in
+// tests/containers/hash_table_test.cpp.
 //
 // A separately chained hash table whose keys are all of one HashKind and whose
 // values are all of one HashKind, both chosen by Create. The table keeps its

@@ -1,7 +1,10 @@
-// ByteStream: a read cursor over a private copy of a byte string.
+// ByteStream: a read cursor over a byte string, its own copy of it or memory
+// the caller keeps alive.
 //
-// The protobuf decoder loads its whole input into one stream and reads every
-// tag, length, varint and payload through it. A stream holds a buffer, its
+// The protobuf decoder puts its whole input into one stream and reads every
+// tag, length, varint and payload through it: Parse copies the input in
+// (LoadBytes), ParseInPlace attaches the caller's bytes without a copy
+// (AttachMemory). A stream holds a buffer, its
 // length and a position (the offset, from 0, of the next byte to read or
 // write). Every read tests the bounds before it touches the buffer and then
 // advances the position; the stream also offers big-endian integer readers,

@@ -1,8 +1,12 @@
-// NodeListPool: the doubly linked lists of the protobuf decoder, kept in one
+// NodeListPool: circular doubly linked lists of 32-bit values, kept in one
 // flat vector.
 //
-// The decoder holds the children of every message in small circular doubly
-// linked lists of 32-bit values (node ids). Each list has a header element
+// Nothing in the program calls it now: the decoder chains a message's fields
+// through DecodedNode's first_child and next_sibling, and the node store keeps
+// flat tables. It stays as the node list of the decoded tree's public
+// interface, tested in tests/protobuf/node_store_test.cpp.
+//
+// Lists of 32-bit values (node ids or offsets). Each list has a header element
 // whose `next` is the first element and whose `previous` is the last; an
 // empty list's header points to itself both ways, and the header keeps the
 // element count where the others keep their value (12 bytes an element).

@@ -34,7 +34,6 @@
 
 #include "protobuf/int_table.h"
 #include "protobuf/decoded_node.h"
-#include "protobuf/node_list_pool.h"
 
 namespace wirekit {
 
@@ -65,7 +64,8 @@ class NodeStore {
   void PushEnd(NodeId node, std::int32_t end);
   // Removes the last end of the list and answers it; 0 when there is none.
   std::int32_t PopEnd();
-  // The i-th end pushed (from 1; see NodeListPool::ElementAt).
+  // The i-th end pushed, counting from 1: an index past the last gives the
+  // last, one below 1 the first; 0 when none was pushed.
   std::int32_t EndAt(std::int32_t i) const;
   // How many messages were recorded as ending at `end`; 0 when none.
   std::int32_t EndCount(std::int32_t end) const;

@@ -1,8 +1,9 @@
 // TreeItems: the items of the tree view in flat vectors.
 //
 // Every item has a stable id, its position in the order of adding; texts live
-// in one shared buffer. A million items cost a few dozen allocations, not a
-// million objects. The window addresses items by their depth-first index (a
+// in one shared buffer and each field of the items in one vector, so the
+// allocations grow with the number of items that have children (one child
+// list each), not with the number of items: no object per item. The window addresses items by their depth-first index (a
 // parent before its children, siblings in order); as long as every item is
 // added as the last item of that walk, which is how a decoded message is
 // shown, index and id are the same number. An item added under an earlier
