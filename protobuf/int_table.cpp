@@ -1,5 +1,7 @@
 #include "protobuf/int_table.h"
 
+#include "protobuf/linear_probing.h"
+
 namespace wirekit {
 namespace {
 
@@ -20,19 +22,10 @@ void IntTable::Set(std::int32_t key, std::int32_t value) {
 }
 
 bool IntTable::Remove(std::int32_t key) {
-  std::size_t i = SlotOf(key);
+  const std::size_t i = SlotOf(key);
   if (!slots_[i].used) return false;
-  const std::size_t mask = slots_.size() - 1;
-  // Backward shift: pull later entries of the probe run into the gap unless
-  // their home lies cyclically within (gap, their slot].
-  for (std::size_t j = (i + 1) & mask; slots_[j].used; j = (j + 1) & mask) {
-    const std::size_t home = Home(slots_[j].key);
-    const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
-    if (stays) continue;
-    slots_[i] = slots_[j];
-    i = j;
-  }
-  slots_[i] = Slot{};
+  EraseFromProbeRun(slots_, i, [](const Slot& slot) { return slot.used; },
+                    [this](const Slot& slot) { return Home(slot.key); });
   --used_;
   return true;
 }

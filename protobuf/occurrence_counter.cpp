@@ -1,5 +1,7 @@
 #include "protobuf/occurrence_counter.h"
 
+#include "protobuf/linear_probing.h"
+
 namespace wirekit {
 namespace {
 
@@ -76,16 +78,8 @@ void OccurrenceCounter::Erase(std::uint64_t key) {
     if (slots_[i].key == 0) return;
     i = (i + 1) & mask;
   }
-  // Backward shift: pull later entries of the probe run into the gap unless
-  // their home lies cyclically within (gap, their slot].
-  for (std::size_t j = (i + 1) & mask; slots_[j].key != 0; j = (j + 1) & mask) {
-    const std::size_t home = Home(slots_[j].key);
-    const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
-    if (stays) continue;
-    slots_[i] = slots_[j];
-    i = j;
-  }
-  slots_[i] = Slot{};
+  EraseFromProbeRun(slots_, i, [](const Slot& slot) { return slot.key != 0; },
+                    [this](const Slot& slot) { return Home(slot.key); });
   --used_;
 }
 
