@@ -24,6 +24,8 @@ namespace wirekit {
 // first; 0-9, A-F and a-f fill nibbles from the least significant end, every
 // other byte is skipped, and the scan stops once 16 nibbles are filled.
 // "0x1F" gives 0x1F, "ZZ" and "" give 0.
+// Part of the public interface: DecodeHexPairs follows its rule piece by
+// piece with a table instead of calling it, and the tests hold it to it.
 std::uint64_t ParseHexNumber(std::string_view text);
 
 // Hexadecimal text to bytes, one byte per piece of two bytes at positions 1,
