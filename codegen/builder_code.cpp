@@ -65,7 +65,23 @@ class CodeWriter {
           AppendByteList(code_, payload);
         }
         break;
+      case NodeKind::kFixed32:
+        Open("pb.setInt (", path);
+        AppendDecimal(code_, static_cast<std::int32_t>(LittleEndianValue(payload)));
+        break;
+      case NodeKind::kFixed64:
+        // A value whose most significant byte (the last) is 0 fits the
+        // number literal; any other keeps its bytes, in wire order.
+        if (payload.back() == 0) {
+          Open("pb.setLong (", path);
+          AppendDecimal(code_, static_cast<std::int64_t>(LittleEndianValue(payload)));
+        } else {
+          Open("pb.setLong_bys (", path);
+          AppendByteList(code_, payload);
+        }
+        break;
       case NodeKind::kObject:
+      case NodeKind::kGroup:  // no line: its fields carry its path
         return;
     }
     code_ += ")";

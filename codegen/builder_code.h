@@ -25,6 +25,13 @@
 // re-creates exactly the bytes it was made from. An empty byte array is
 // written "{ }".
 //
+// Decoding every wire type adds three kinds: a 32-bit field gives
+// pb.setInt (“0D”, 1085276160), its payload read little-endian as a signed
+// 32-bit value; a 64-bit field gives pb.setLong (“09”, 5) when its last
+// (most significant) byte is 0, else pb.setLong_bys (“09”, {0,0,0,0,0,0,240,63})
+// with its bytes in wire order; a group has no line, and its fields follow
+// with its path as their prefix, as a nested message's do.
+//
 // The tree is visited by WalkTree (protobuf/tree_walk.h), so the nesting of
 // the input cannot exhaust the call stack.
 #pragma once

@@ -1,5 +1,5 @@
-// Varints and wire types: the one home of the base-128 varint and of the
-// wire-format tag. The protobuf decoder, the tree presentation, the builder-
+// Varints and wire types: the one home of the base-128 varint, of the
+// wire-format tag and of the little-endian fixed-width value. The protobuf decoder, the tree presentation, the builder-
 // code generator and the 字节转数值 command (按钮7) read and write varints
 // through this header only.
 //
@@ -88,5 +88,18 @@ constexpr WireType WireTypeOf(std::uint64_t tag) { return static_cast<WireType>(
 // varint are those of its first byte.
 // REQUIRES: `tag` is not empty.
 constexpr WireType WireTypeOf(std::span<const std::uint8_t> tag) { return WireTypeOf(std::uint64_t{tag[0]}); }
+
+// Fixed-width fields (wire types 5 and 1) hold 4 or 8 bytes, least
+// significant first: 00 00 B0 40 is 0x40B00000 (the float 5.5).
+inline constexpr std::size_t kFixed32Bytes = 4;
+inline constexpr std::size_t kFixed64Bytes = 8;
+
+// The bytes as an unsigned number, least significant first.
+// REQUIRES: at most 8 bytes.
+constexpr std::uint64_t LittleEndianValue(std::span<const std::uint8_t> bytes) {
+  std::uint64_t value = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;) value = value << 8 | bytes[i];
+  return value;
+}
 
 }  // namespace wirekit

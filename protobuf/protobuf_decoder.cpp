@@ -1,14 +1,44 @@
 #include "protobuf/protobuf_decoder.h"
 
+#include <algorithm>
 #include <limits>
 
-#include "protobuf/text_append.h"
 #include "convert/varint.h"
+#include "platform/encoding.h"
+#include "protobuf/text_append.h"
 
 namespace wirekit {
 namespace {
 
 constexpr std::string_view kRootName = "root";
+
+// A varint at data[at, limit): `count` bytes up to and including the first
+// below 0x80 (ended), or, when none comes within kMaxVarintBytes and before
+// `limit`, the bytes looked at (not ended).
+struct VarintScan {
+  std::int32_t count;
+  bool ended;
+};
+
+VarintScan ScanVarint(const std::uint8_t* data, std::int32_t at, std::int32_t limit) {
+  const std::int32_t room = std::min<std::int32_t>(limit - at, kMaxVarintBytes);
+  for (std::int32_t i = 0; i < room; ++i) {
+    if ((data[at + i] & kVarintContinuationBit) == 0) return {i + 1, true};
+  }
+  return {room, false};
+}
+
+// Printable UTF-8 text: valid UTF-8 whose characters are tab, CR, LF or no
+// control character (U+0000..U+001F, U+007F..U+009F).
+bool IsPrintableText(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kC1Lead = 0xC2;  // U+0080..U+00BF are C2 80..C2 BF
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint8_t b = bytes[i];
+    if (b < 0x20 ? (b != '\t' && b != '\r' && b != '\n') : b == 0x7F) return false;
+    if (b == kC1Lead && i + 1 < bytes.size() && bytes[i + 1] <= 0x9F) return false;
+  }
+  return IsValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 // Splits off the text before the first '.' of `rest`.
 std::string_view NextSegment(std::string_view& rest) {
@@ -20,26 +50,46 @@ std::string_view NextSegment(std::string_view& rest) {
 
 }  // namespace
 
+Text NotMessageReasonText(const NotMessage& why) {
+  switch (why.reason) {
+    case NotMessageReason::kWireType: {
+      Text text("wire type ");
+      AppendDecimal(text, why.wire_type);
+      return text;
+    }
+    case NotMessageReason::kLengthBeyondEnd: return "length beyond the end";
+    case NotMessageReason::kVarintBeyondEnd: return "varint beyond the end";
+    case NotMessageReason::kTagTooLong: return "tag longer than 5 bytes";
+    case NotMessageReason::kFixedBeyondEnd: return "fixed field beyond the end";
+    case NotMessageReason::kGroupNotClosed: return "group not closed";
+    case NotMessageReason::kEndGroupWithoutStart: return "end of group without its start";
+    case NotMessageReason::kTooDeep: return "nesting deeper than 100";
+    case NotMessageReason::kFieldNumberOutOfRange: return "field number out of range";
+    case NotMessageReason::kVarintTooLong: return "varint longer than 10 bytes";
+  }
+  return {};
+}
+
 std::int64_t FieldNumber(std::span<const std::uint8_t> tag) {
   return VarintValue(tag.data(), tag.size()) >> kFieldNumberShift;
 }
 
-NodeId ProtobufDecoder::Parse(std::span<const std::uint8_t> input) {
+NodeId ProtobufDecoder::Parse(std::span<const std::uint8_t> input, DecodeOptions options) {
   Dispose();
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
   stream_.LoadBytes(input);
-  return ParseStream(input.size());
+  return ParseStream(input.size(), options);
 }
 
-NodeId ProtobufDecoder::ParseInPlace(std::span<const std::uint8_t> input) {
+NodeId ProtobufDecoder::ParseInPlace(std::span<const std::uint8_t> input, DecodeOptions options) {
   Dispose();
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
   // The stream only reads what it is attached to.
   stream_.AttachMemory(const_cast<std::uint8_t*>(input.data()), static_cast<std::int32_t>(input.size()));
-  return ParseStream(input.size());
+  return ParseStream(input.size(), options);
 }
 
-NodeId ProtobufDecoder::ParseStream(std::size_t size) {
+NodeId ProtobufDecoder::ParseStream(std::size_t size, DecodeOptions options) {
   store_.Init();
   // Every field takes at least two input bytes (tag and value, or tag and
   // length): reserving for that avoids regrowing; untouched capacity costs
@@ -47,47 +97,65 @@ NodeId ProtobufDecoder::ParseStream(std::size_t size) {
   nodes_.reserve(size / 2 + 1);
   store_.Reserve(size);
   occurrences_.Reset();
+  not_messages_.clear();
 
   DecodedNode root;
   root.value.payload_length = static_cast<std::int32_t>(size);
   root.value.kind = NodeKind::kObject;
   nodes_.push_back(root);
   current_ = kRootNode;
-  open_.assign(1, kRootNode);
-  last_child_.assign(1, kNoNode);
+  open_.assign(1, Level{kRootNode, kNoNode, static_cast<std::int32_t>(size), false, options.full});
+  open_groups_ = 0;
   occurrences_.OpenLevel();
 
-  while (current_ != kNoNode && stream_.Remaining() > 0) DecodeField();
+  while (current_ != kNoNode && stream_.Remaining() > 0) {
+    if (open_.back().full) {
+      DecodeFieldFull();
+    } else {
+      DecodeField();
+    }
+  }
 
   store_.Clear();
   open_.clear();
-  last_child_.clear();
+  open_groups_ = 0;
   occurrences_.Reset();
+  std::sort(not_messages_.begin(), not_messages_.end(),
+            [](const NotMessage& a, const NotMessage& b) { return a.node < b.node; });
   root_ = nodes_[kRootNode].value.kind == NodeKind::kByteArray ? kNoNode : kRootNode;
   return root_;
 }
 
 void ProtobufDecoder::Dispose() {
   std::vector<DecodedNode>().swap(nodes_);
+  std::vector<NotMessage>().swap(not_messages_);
   open_.clear();
-  last_child_.clear();
+  open_groups_ = 0;
   current_ = kNoNode;
   root_ = kNoNode;
 }
 
+const NotMessage* ProtobufDecoder::WhyNotMessage(NodeId id) const {
+  const auto it = std::lower_bound(not_messages_.begin(), not_messages_.end(), id,
+                                   [](const NotMessage& why, NodeId wanted) { return why.node < wanted; });
+  return it != not_messages_.end() && it->node == id ? &*it : nullptr;
+}
+
 void ProtobufDecoder::DecodeField() {
+  const std::int32_t field_start = stream_.GetPosition();
   const std::uint8_t* tag_start = nullptr;
   std::int32_t tag_count = 0;
   stream_.SkipVarint(tag_start, tag_count);
-  if (tag_count > kMaxTagBytes) return TurnIntoBytes();
+  if (tag_count > kMaxTagBytes) return TurnIntoBytes(NotMessageReason::kTagTooLong, field_start);
   const std::span<const std::uint8_t> tag(tag_start, static_cast<std::size_t>(tag_count));
   const WireType wire_type = WireTypeOf(tag);
+  const std::int32_t end = open_.back().end;
 
   if (wire_type == WireType::kVarint) {
     const std::uint8_t* varint_start = nullptr;
     std::int32_t varint_count = 0;
     stream_.SkipVarint(varint_start, varint_count);
-    if (stream_.GetPosition() > End(current_)) return TurnIntoBytes();
+    if (stream_.GetPosition() > end) return TurnIntoBytes(NotMessageReason::kVarintBeyondEnd, field_start);
     AddField(NodeKind::kVarint, tag, Offset(varint_start), varint_count);
     return ResumeAtEnd();
   }
@@ -97,8 +165,10 @@ void ProtobufDecoder::DecodeField() {
     std::int32_t length_count = 0;
     const std::int64_t length = stream_.PeekVarint(length_start, length_count);
     const std::int64_t rest = stream_.Remaining();
-    if (length > rest || length < 0) return TurnIntoBytes();
-    if (std::int64_t{stream_.GetPosition()} + length_count + length > End(current_)) return TurnIntoBytes();
+    if (length > rest || length < 0) return TurnIntoBytes(NotMessageReason::kLengthBeyondEnd, field_start);
+    if (std::int64_t{stream_.GetPosition()} + length_count + length > end) {
+      return TurnIntoBytes(NotMessageReason::kLengthBeyondEnd, field_start);
+    }
     stream_.SkipVarint(length_start, length_count);
     const std::int32_t start = stream_.GetPosition();
     const auto payload_length = static_cast<std::int32_t>(length);
@@ -106,22 +176,119 @@ void ProtobufDecoder::DecodeField() {
       AddField(NodeKind::kByteArray, tag, start, 0);
       return ResumeAtEnd();
     }
-    if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) {
-      // Too deep to open: kept as bytes, decoding goes on after it.
-      AddField(NodeKind::kByteArray, tag, start, payload_length);
-      stream_.SetPosition(start + payload_length);
-      return ResumeAtEnd();
-    }
+    if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) return AddTooDeep(tag, start, payload_length);
     const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length);
-    store_.PushEnd(current_, start + payload_length);
-    current_ = message;
-    open_.push_back(message);
-    last_child_.push_back(kNoNode);
-    occurrences_.OpenLevel();
-    return;
+    return OpenMessage(message, start + payload_length, false);
   }
 
-  TurnIntoBytes();
+  TurnIntoBytes(NotMessageReason::kWireType, field_start, static_cast<std::uint8_t>(wire_type));
+}
+
+void ProtobufDecoder::DecodeFieldFull() {
+  const std::uint8_t* data = stream_.DataAddress();
+  const std::int32_t field_start = stream_.GetPosition();
+  const std::int32_t end = open_.back().end;
+
+  const VarintScan tag_scan = ScanVarint(data, field_start, end);
+  if (tag_scan.count > kMaxTagBytes) return TurnIntoBytes(NotMessageReason::kTagTooLong, field_start);
+  if (!tag_scan.ended) return TurnIntoBytes(NotMessageReason::kVarintBeyondEnd, field_start);
+  const std::span<const std::uint8_t> tag(data + field_start, static_cast<std::size_t>(tag_scan.count));
+  const auto tag_value = static_cast<std::uint64_t>(VarintValue(tag.data(), tag.size()));
+  const std::uint64_t number = tag_value >> kFieldNumberShift;
+  if (number < 1 || number > static_cast<std::uint64_t>(kMaxFieldNumber)) {
+    return TurnIntoBytes(NotMessageReason::kFieldNumberOutOfRange, field_start);
+  }
+  const std::int32_t at = field_start + tag_scan.count;  // after the tag
+
+  const WireType wire_type = WireTypeOf(tag_value);
+  switch (wire_type) {
+    case WireType::kVarint: {
+      const VarintScan scan = ScanVarint(data, at, end);
+      if (!scan.ended) {
+        return TurnIntoBytes(scan.count == kMaxVarintBytes ? NotMessageReason::kVarintTooLong
+                                                           : NotMessageReason::kVarintBeyondEnd,
+                             field_start);
+      }
+      AddField(NodeKind::kVarint, tag, at, scan.count);
+      stream_.SetPosition(at + scan.count);
+      return ResumeAtEnd();
+    }
+    case WireType::kFixed32:
+    case WireType::kFixed64: {
+      const bool wide = wire_type == WireType::kFixed64;
+      const auto width = static_cast<std::int32_t>(wide ? kFixed64Bytes : kFixed32Bytes);
+      if (end - at < width) return TurnIntoBytes(NotMessageReason::kFixedBeyondEnd, field_start);
+      AddField(wide ? NodeKind::kFixed64 : NodeKind::kFixed32, tag, at, width);
+      stream_.SetPosition(at + width);
+      return ResumeAtEnd();
+    }
+    case WireType::kLengthDelimited: {
+      const VarintScan scan = ScanVarint(data, at, end);
+      if (!scan.ended) return TurnIntoBytes(NotMessageReason::kLengthBeyondEnd, field_start);
+      const auto length = static_cast<std::uint64_t>(VarintValue(data + at, static_cast<std::size_t>(scan.count)));
+      const std::int32_t start = at + scan.count;
+      if (length > static_cast<std::uint64_t>(end - start)) {
+        return TurnIntoBytes(NotMessageReason::kLengthBeyondEnd, field_start);
+      }
+      const auto payload_length = static_cast<std::int32_t>(length);
+      stream_.SetPosition(start);
+      if (payload_length == 0) {
+        AddField(NodeKind::kByteArray, tag, start, 0);
+        return ResumeAtEnd();
+      }
+      if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) return AddTooDeep(tag, start, payload_length);
+      const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length);
+      const std::span<const std::uint8_t> payload(data + start, static_cast<std::size_t>(payload_length));
+      return OpenMessage(message, start + payload_length, !IsPrintableText(payload));
+    }
+    case WireType::kStartGroup: {
+      if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) {
+        return TurnIntoBytes(NotMessageReason::kTooDeep, field_start);
+      }
+      const NodeId group = AddField(NodeKind::kGroup, tag, at, 0);
+      current_ = group;
+      open_.push_back(Level{group, kNoNode, end, true, true});
+      ++open_groups_;
+      occurrences_.OpenLevel();
+      stream_.SetPosition(at);
+      return ResumeAtEnd();
+    }
+    case WireType::kEndGroup: {
+      const Level& level = open_.back();
+      if (!level.group || static_cast<std::uint64_t>(FieldNumber(Tag(level.node))) != number) {
+        return TurnIntoBytes(NotMessageReason::kEndGroupWithoutStart, field_start);
+      }
+      NodeValue& group = nodes_[level.node].value;
+      group.payload_length = field_start - group.payload_offset;
+      group.end_tag_length = static_cast<std::uint8_t>(tag_scan.count);
+      CloseLevel();
+      current_ = open_.back().node;
+      stream_.SetPosition(at);
+      return ResumeAtEnd();
+    }
+  }
+  TurnIntoBytes(NotMessageReason::kWireType, field_start, static_cast<std::uint8_t>(wire_type));
+}
+
+void ProtobufDecoder::AddTooDeep(std::span<const std::uint8_t> tag, std::int32_t start, std::int32_t length) {
+  // Too deep to open: kept as bytes, decoding goes on after it.
+  const NodeId bytes = AddField(NodeKind::kByteArray, tag, start, length);
+  Record(bytes, NotMessageReason::kTooDeep, start);
+  stream_.SetPosition(start + length);
+  ResumeAtEnd();
+}
+
+void ProtobufDecoder::OpenMessage(NodeId message, std::int32_t end, bool full) {
+  store_.PushEnd(current_, end);
+  current_ = message;
+  open_.push_back(Level{message, kNoNode, end, false, full});
+  occurrences_.OpenLevel();
+}
+
+void ProtobufDecoder::CloseLevel() {
+  if (open_.back().group) --open_groups_;
+  open_.pop_back();
+  occurrences_.CloseLevel();
 }
 
 NodeId ProtobufDecoder::AddField(NodeKind kind, std::span<const std::uint8_t> tag, std::int32_t payload_offset,
@@ -136,48 +303,64 @@ NodeId ProtobufDecoder::AddField(NodeKind kind, std::span<const std::uint8_t> ta
   node.value.kind = kind;
   node.occurrence = occurrences_.Count(tag);
   nodes_.push_back(node);
-  // current_ is the innermost open message: chain the field after its last.
-  const bool innermost = !open_.empty() && open_.back() == current_;
-  NodeId last = kNoNode;
-  if (innermost) {
-    last = last_child_.back();
-  } else {  // not expected; the chain stays whole anyway
-    for (NodeId n = nodes_[current_].first_child; n != kNoNode; n = nodes_[n].next_sibling) last = n;
-  }
-  if (last == kNoNode) {
+  // current_ is the innermost open level: chain the field after its last.
+  Level& level = open_.back();
+  if (level.last_child == kNoNode) {
     nodes_[current_].first_child = id;
   } else {
-    nodes_[last].next_sibling = id;
+    nodes_[level.last_child].next_sibling = id;
   }
-  if (innermost) last_child_.back() = id;
+  level.last_child = id;
   return id;
 }
 
 void ProtobufDecoder::ResumeAtEnd() {
-  const std::int32_t position = stream_.GetPosition();
-  if (store_.HasEnd(position)) ResumeIn(store_.TakeEnd(position));
+  for (;;) {
+    const std::int32_t position = stream_.GetPosition();
+    if (open_groups_ > 0) {
+      // Messages ending here close; a group still open in one of them makes
+      // that message not a message.
+      std::size_t level = open_.size();
+      while (level > 0 && open_[level - 1].end == position && !open_[level - 1].group) --level;
+      if (level > 0 && open_[level - 1].end == position) {
+        const std::int32_t group_tag = nodes_[open_[level - 1].node].value.tag_offset;
+        if (!MarkNotMessage(level - 1, NotMessageReason::kGroupNotClosed, group_tag, 0)) return;
+        continue;  // the stream stands at that message's end, which may close more
+      }
+    }
+    if (store_.HasEnd(position)) ResumeIn(store_.TakeEnd(position));
+    return;
+  }
 }
 
 void ProtobufDecoder::ResumeIn(NodeId node) {
-  while (!open_.empty() && open_.back() != node) {
-    open_.pop_back();
-    last_child_.pop_back();
-    occurrences_.CloseLevel();
-  }
+  while (!open_.empty() && open_.back().node != node) CloseLevel();
   current_ = node;
 }
 
-void ProtobufDecoder::TurnIntoBytes() {
+void ProtobufDecoder::TurnIntoBytes(NotMessageReason reason, std::int32_t offset, std::uint8_t wire_type) {
+  // The message's end was recorded when it opened (by it, or by a message
+  // around it that ends there too): ResumeAtEnd finds where to go on.
+  if (MarkNotMessage(open_.size() - 1, reason, offset, wire_type)) ResumeAtEnd();
+}
+
+bool ProtobufDecoder::MarkNotMessage(std::size_t level, NotMessageReason reason, std::int32_t offset,
+                                     std::uint8_t wire_type) {
+  while (open_[level].group) --level;  // the root is no group
+  while (open_.size() > level + 1) CloseLevel();
+  current_ = open_[level].node;
+  Record(current_, reason, offset, wire_type);
   DecodedNode& message = nodes_[current_];
   message.first_child = kNoNode;  // its fields are no longer part of the tree
   message.value.kind = NodeKind::kByteArray;
-  const std::int32_t end = End(current_);
-  stream_.SetPosition(end);
-  if (store_.HasEnd(end)) {
-    ResumeIn(store_.TakeEnd(end));
-  } else {
-    current_ = kNoNode;  // the root: the whole input is consumed
-  }
+  stream_.SetPosition(End(current_));
+  if (level > 0) return true;
+  current_ = kNoNode;  // the root: the whole input is consumed
+  return false;
+}
+
+void ProtobufDecoder::Record(NodeId node, NotMessageReason reason, std::int32_t offset, std::uint8_t wire_type) {
+  not_messages_.push_back(NotMessage{node, reason, wire_type, offset});
 }
 
 std::int32_t ProtobufDecoder::End(NodeId id) const {

@@ -28,6 +28,33 @@
 // becomes a byte array at once. So a crafted input cannot make any walk over
 // the tree deep, and every walk here uses an explicit stack anyway.
 //
+// Every wire type (DecodeOptions::full, off by default). The message is read
+// under the wire format's own rules, and fields of wire types 1, 3 and 5 are
+// decoded as well:
+//
+//   type 1 : 8 bytes                                    -> "64-BITS"
+//   type 5 : 4 bytes                                    -> "32-BITS"
+//   type 3 : fields up to the type-4 tag of the same    -> "GROUP"
+//            field number; a group is one nesting level
+//
+// e.g. 0D 00 00 B0 40 is root -> root.0D (32-BITS 00 00 B0 40, the float
+// 5.5). Besides, a field number must lie in 1 .. 536 870 911, and a varint
+// (tag, value, length) must end inside its message and take at most 10
+// bytes. A message ending with a group still open, an end tag that closes no
+// open group (or another field number's), a group that would open deeper than
+// kMaxMessageDepth, and wire types 6 and 7 make the enclosing message not a
+// message; a group has no length to keep it as bytes. A length-delimited
+// payload that is printable UTF-8 text (every character tab, CR, LF or not a
+// control character) is read with the default rules, and so is everything
+// inside it: a word such as CARDINALITY_REQUIRED could otherwise pass for a
+// group of fixed-width fields.
+//
+// Why not a message: for the root and for every length-delimited payload that
+// was tried as a message and is a byte array, the decoder keeps the first
+// check that failed and the offset (in the decoded bytes) of the tag of the
+// field it failed on; a message that ends inside an open group names the
+// group's tag, and a payload too deep to be tried its first byte.
+//
 // Names: the root is "root"; a field is its parent's name, ".", the upper-case
 // hex of its raw tag bytes and, from the second field with that name under the
 // same parent on, "-2", "-3", ...: root.08, root.08-2, root.0A-2.08. Fields of
@@ -45,6 +72,7 @@
 // Dispose or the decoder's destruction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -62,6 +90,37 @@ namespace wirekit {
 // The field number of a tag: its varint value shifted right by 3.
 std::int64_t FieldNumber(std::span<const std::uint8_t> tag);
 
+// Field numbers the wire format allows, with every wire type decoded.
+inline constexpr std::int64_t kMaxFieldNumber = (std::int64_t{1} << 29) - 1;
+
+struct DecodeOptions {
+  bool full = false;  // every wire type, under the wire format's own rules
+};
+
+// The first check a message failed.
+enum class NotMessageReason : std::uint8_t {
+  kWireType,                // a wire type this decoding does not read
+  kLengthBeyondEnd,
+  kVarintBeyondEnd,
+  kTagTooLong,
+  kFixedBeyondEnd,
+  kGroupNotClosed,
+  kEndGroupWithoutStart,
+  kTooDeep,
+  kFieldNumberOutOfRange,   // every wire type only
+  kVarintTooLong,           // every wire type only
+};
+
+struct NotMessage {
+  NodeId node = kNoNode;    // the root or a byte array
+  NotMessageReason reason = NotMessageReason::kWireType;
+  std::uint8_t wire_type = 0;  // for kWireType
+  std::int32_t offset = 0;  // in the decoded bytes
+};
+
+// "wire type 6", "length beyond the end", ... as wirekit-cli prints them.
+Text NotMessageReasonText(const NotMessage& why);
+
 class ProtobufDecoder {
  public:
   // Deepest level, below the root, at which a message is still opened.
@@ -74,11 +133,16 @@ class ProtobufDecoder {
   // Decodes `input` (copied). Answers the root (kRootNode) when the input is a
   // message, kNoNode when it is not. An empty input is a message with no
   // fields.
-  NodeId Parse(std::span<const std::uint8_t> input);
+  NodeId Parse(std::span<const std::uint8_t> input, DecodeOptions options = {});
   // As Parse, but reads `input` where it lies instead of copying it (a
   // message of many megabytes then costs no second copy to fault in). The
   // caller keeps `input` alive and unchanged while the tree is in use.
-  NodeId ParseInPlace(std::span<const std::uint8_t> input);
+  NodeId ParseInPlace(std::span<const std::uint8_t> input, DecodeOptions options = {});
+
+  // Why the node is not a message: the root when the last parse answered
+  // kNoNode, or a byte array whose payload was tried as a message (or was
+  // too deep to be tried). nullptr for any other node.
+  const NotMessage* WhyNotMessage(NodeId id) const;
 
   // Releases the tree of the last parse; root() is kNoNode afterwards.
   void Dispose();
@@ -129,16 +193,39 @@ class ProtobufDecoder {
   std::int32_t OccurrenceAt(std::string_view path) const;
 
  private:
+  // One open message or group: what receives the fields.
+  struct Level {
+    NodeId node;
+    NodeId last_child;   // its last field so far, or kNoNode
+    std::int32_t end;    // where its message ends (a group: the message it lies in)
+    bool group;
+    bool full;           // read with every wire type
+  };
+
   // Decodes what the stream holds (Parse and ParseInPlace).
-  NodeId ParseStream(std::size_t size);
-  // One field at the stream's position inside current_.
+  NodeId ParseStream(std::size_t size, DecodeOptions options);
+  // One field at the stream's position inside current_, under the default
+  // rules or under every wire type's.
   void DecodeField();
-  // current_ turned out not to be a message.
-  void TurnIntoBytes();
+  void DecodeFieldFull();
+  // Opens the message `message` (a node just added) ending at `end`.
+  void OpenMessage(NodeId message, std::int32_t end, bool full);
+  // A payload too deep to be tried as a message: a byte array.
+  void AddTooDeep(std::span<const std::uint8_t> tag, std::int32_t start, std::int32_t length);
+  void CloseLevel();
+  // The innermost message (not group) is not a message: it becomes a byte
+  // array and decoding resumes after it.
+  void TurnIntoBytes(NotMessageReason reason, std::int32_t offset, std::uint8_t wire_type = 0);
+  // Records why and marks the message of open_[level] (or the message a group
+  // there lies in) as a byte array, closing the levels inside it; the stream
+  // stands at its end. Answers false when that was the root.
+  bool MarkNotMessage(std::size_t level, NotMessageReason reason, std::int32_t offset, std::uint8_t wire_type);
+  void Record(NodeId node, NotMessageReason reason, std::int32_t offset, std::uint8_t wire_type = 0);
   // Creates a field node inside current_ and names it.
   NodeId AddField(NodeKind kind, std::span<const std::uint8_t> tag, std::int32_t payload_offset,
                   std::int32_t payload_length);
-  // After a field that ends at the position: resume where the store says.
+  // After a field that ends at the position: a message that ends there with a
+  // group still open is not a message; then resume where the store says.
   void ResumeAtEnd();
   // Makes `node` current_, closing the open messages nested below it.
   void ResumeIn(NodeId node);
@@ -151,8 +238,9 @@ class ProtobufDecoder {
   std::vector<DecodedNode> nodes_;
   NodeStore store_;
   OccurrenceCounter occurrences_;
-  std::vector<NodeId> open_;  // the open messages, root first
-  std::vector<NodeId> last_child_;  // for each of open_: its last field so far, or kNoNode
+  std::vector<Level> open_;  // the open messages and groups, root first
+  std::int32_t open_groups_ = 0;
+  std::vector<NotMessage> not_messages_;  // by node once a parse is done
   NodeId current_ = kNoNode;
   NodeId root_ = kNoNode;
 };

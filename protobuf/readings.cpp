@@ -32,17 +32,11 @@ constexpr std::uint64_t kTimeWindowEnd = 4102444800;     // 2100-01-01T00:00:00Z
 constexpr std::uint64_t kMillisPerSecond = 1000;
 constexpr std::uint64_t kSecondsPerDay = 86400;
 
-constexpr std::size_t kFixed32Bytes = 4;
-constexpr std::size_t kFixed64Bytes = 8;
 constexpr std::size_t kBase64MinChars = 8;
 constexpr std::size_t kBase64MinBytes = 4;
 
 // Little-endian, the byte order of the wire format's fixed-width fields.
-std::uint64_t LittleEndian(std::span<const std::uint8_t> bytes) {
-  std::uint64_t value = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;) value = (value << 8) | bytes[i];
-  return value;
-}
+std::uint64_t LittleEndian(std::span<const std::uint8_t> bytes) { return LittleEndianValue(bytes); }
 
 template <typename T>
 Text NumberText(T value) {

@@ -50,7 +50,10 @@ constexpr HeaderShape HeaderShapeOf(WireType wire_type) {
   switch (wire_type) {
     case WireType::kVarint: return {"[", ", Varint(0)]"};
     case WireType::kLengthDelimited: return {" [", ", Length_delimited(2)]"};
-    default: return {"[", "]"};  // no other wire type is decoded
+    case WireType::kFixed32: return {"[", ", fix-32-bits(5)]"};
+    case WireType::kFixed64: return {"[", ", fix-64-bits(1)]"};
+    case WireType::kStartGroup: return {" [", ", Start_group(3)]"};
+    default: return {"[", "]"};  // an end tag has no line; 6 and 7 are never decoded
   }
 }
 
@@ -78,8 +81,12 @@ class TreeWriter {
         return kTopLevel;
       }
       case NodeKind::kVarint:
-        AddVarint(id, parent_item);
+      case NodeKind::kFixed32:
+      case NodeKind::kFixed64:
+        AddScalar(id, parent_item, node.value.kind);
         return kTopLevel;
+      case NodeKind::kGroup:  // its fields go straight below its header
+        return AddHeader(id, parent_item, node.first_child != kNoNode);
     }
     return kTopLevel;
   }
@@ -93,7 +100,7 @@ class TreeWriter {
     return item;
   }
 
-  int AddHeader(NodeId id, int parent_item) {
+  int AddHeader(NodeId id, int parent_item, bool has_children = true) {
     const auto tag = decoder_.Tag(id);
     const HeaderShape shape = HeaderShapeOf(WireTypeOf(tag));
     char* line = ShortLine(tag.size());
@@ -101,7 +108,7 @@ class TreeWriter {
     p = Put(p, shape.open);
     p = PutDecimal(p, FieldNumber(tag));
     p = Put(p, shape.close);
-    return Add(id, parent_item, std::string_view(line, p - line), kItemHeader, true);
+    return Add(id, parent_item, std::string_view(line, p - line), kItemHeader, has_children);
   }
 
   int AddLengthDelimited(NodeId id, int parent_item, bool has_children) {
@@ -132,16 +139,28 @@ class TreeWriter {
     Add(id, length_item, line_, kItemContent, false);
   }
 
-  void AddVarint(NodeId id, int parent_item) {
+  // A varint or fixed-width field: the header and the value line, whose value
+  // is the varint's, or the payload read little-endian (the wire format's
+  // byte order) as a signed 32- or 64-bit integer.
+  void AddScalar(NodeId id, int parent_item, NodeKind kind) {
     const int header = AddHeader(id, parent_item);
 
     const auto payload = decoder_.Payload(id);
     char* line = ShortLine(payload.size());
     char* p = WriteSpacedHex(line, payload);
     p = PutLiteral(p, "{value: ");
-    p = PutDecimal(p, VarintValue(payload.data(), payload.size()));
+    int value = kItemVarintValue;
+    if (kind == NodeKind::kVarint) {
+      p = PutDecimal(p, VarintValue(payload.data(), payload.size()));
+    } else if (kind == NodeKind::kFixed32) {
+      p = PutDecimal(p, static_cast<std::int32_t>(LittleEndianValue(payload)));
+      value = kItemFixed32Value;
+    } else {
+      p = PutDecimal(p, static_cast<std::int64_t>(LittleEndianValue(payload)));
+      value = kItemFixed64Value;
+    }
     p = PutLiteral(p, "}");
-    Add(id, header, std::string_view(line, p - line), kItemVarintValue, false);
+    Add(id, header, std::string_view(line, p - line), value, false);
   }
 
   // A buffer for a fixed-shape line around `bytes` bytes shown in hex: the

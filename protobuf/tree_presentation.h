@@ -1,20 +1,27 @@
 // The decoded tree as items of the tree view 树型框1.
 //
 // Every field gives a header line and, below it, either a length line (a
-// length-delimited field) or a value line (a varint). A message's fields go
-// below its length line, a byte array's content line too. The root has no
-// item: its fields are top-level items. Item values tell the lines apart:
+// length-delimited field) or a value line (a varint, a fixed-width field). A
+// message's fields go below its length line, a byte array's content line too;
+// a group's fields go straight below its header (its end tag has no line).
+// The root has no item: its fields are top-level items. Item values tell the
+// lines apart:
 //
 //   value  line                          text, e.g.
-//   1      field header                  "0A [1, Length_delimited(2)]", "08[1, Varint(0)]"
+//   1      field header                  "0A [1, Length_delimited(2)]", "08[1, Varint(0)]",
+//                                        "0D[1, fix-32-bits(5)]", "09[1, fix-64-bits(1)]",
+//                                        "0B [1, Start_group(3)]"
 //   2      length line                   "03 {length: 3}"
 //   3      content of a byte array       "68656C6C6F {value: hello}", or the hex alone
 //   4      value of a varint             "96 01{value: 150}"
+//   5, 6   value of a 32-, 64-bit field  "00 00 B0 40{value: 1085276160}"
 //
-// Value lines (3, 4) are bold with check state 1; the others use the
+// Value lines (3 to 6) are bold with check state 1; the others use the
 // defaults. Byte arrays that show no text (GuessText) show their hex alone;
 // an empty byte array has no content line. Varint values are the exact
-// signed 64-bit value of the varint's bytes.
+// signed 64-bit value of the varint's bytes; fixed-width values are the
+// payload read little-endian (the wire format's byte order) as a signed 32-
+// or 64-bit integer.
 #pragma once
 
 #include <bit>
@@ -34,8 +41,8 @@ inline constexpr int kItemHeader = 1;
 inline constexpr int kItemLength = 2;
 inline constexpr int kItemContent = 3;
 inline constexpr int kItemVarintValue = 4;
-inline constexpr int kItemFixed32Value = 5;  // not produced by the decoder
-inline constexpr int kItemFixed64Value = 6;  // not produced by the decoder
+inline constexpr int kItemFixed32Value = 5;  // decoding every wire type only
+inline constexpr int kItemFixed64Value = 6;  // decoding every wire type only
 
 // Which items the presentation gave children, one bit per item index: what
 // the deserialise command expands, without asking the window item by item.

@@ -1,5 +1,6 @@
 // The whole deserialise path through the in-memory window: hex text, decoder,
-// tree presentation, show path, the copy commands and builder code.
+// tree presentation, show path, the copy commands and builder code; then the
+// same bytes decoded with every wire type.
 // The first byte chooses whether the rest is used as the input text itself
 // (exercising the hex decoder's leniency) or as message bytes written as hex.
 #include <cstddef>
@@ -11,7 +12,10 @@
 #include "app/startup.h"
 #include "window/control_names.h"
 #include "window/window_description.h"
+#include "codegen/builder_code.h"
 #include "convert/bytes_helper.h"
+#include "protobuf/protobuf_decoder.h"
+#include "protobuf/tree_presentation.h"
 
 using namespace wirekit;
 
@@ -39,5 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Dispatch(w, kMenuCopyText, Event::kSelected);
   }
   Dispatch(w, kMenuGenerateCode, Event::kSelected);
+
+  // Every wire type: the decoder, the presentation and the generator.
+  const Bytes message = (data[0] & 1) ? SharedBytesHelper().HexDecode(input) : ToBytes(rest);
+  ProtobufDecoder decoder;
+  decoder.Parse(message, DecodeOptions{.full = true});
+  MemoryWindow full;
+  ShowInTree(decoder, full);
+  (void)GenerateBuilderCode(decoder);
   return 0;
 }

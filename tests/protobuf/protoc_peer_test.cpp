@@ -1,0 +1,451 @@
+// protoc --decode_raw as the reference for what a message holds: messages of
+// every wire type, and a real one (the descriptor set of the .proto files
+// that come with libprotobuf-dev), decoded with every wire type by wirekit
+// and by protoc, must give the same fields: numbers, nesting, varint values,
+// fixed values and byte payloads.
+//
+// Two differences are by design and are the only ones allowed: a payload
+// that is printable text stays a string here where protoc may read a message
+// (or a group of fixed fields) in it; and a tag longer than 5 bytes or above
+// 2^32 - 1, which protoc reads modulo 2^32, is refused here.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/varint.h"
+#include "platform/encoding.h"
+#include "protobuf/protobuf_decoder.h"
+
+namespace wirekit {
+namespace {
+
+// One field as both sides describe it.
+struct Field {
+  enum Kind { kVarint, kFixed32, kFixed64, kBytes, kNested } kind = kVarint;
+  std::uint64_t number = 0;
+  std::uint64_t value = 0;   // varint and fixed values
+  std::string bytes;         // kBytes
+  std::vector<Field> fields; // kNested: a message or a group
+  NodeId node = kNoNode;     // wirekit's side: the node
+};
+
+// --- protoc's side -----------------------------------------------------------
+
+struct ProtocRun {
+  int status = -1;
+  std::string output;
+};
+
+class TempFile {
+ public:
+  TempFile() {
+    char name[] = "/tmp/wirekit-peer-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) ::close(fd);
+    path_ = name;
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+ProtocRun RunCommand(const std::string& command) {
+  ProtocRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+ProtocRun DecodeRaw(const Bytes& message) {
+  TempFile file;
+  std::ofstream(file.path(), std::ios::binary).write(reinterpret_cast<const char*>(message.data()),
+                                                     static_cast<std::streamsize>(message.size()));
+  return RunCommand("protoc --decode_raw < " + file.path() + " 2>&1");
+}
+
+// protoc writes bytes C-escaped: \n \r \t \" \' \\ and \ooo.
+std::string Unescape(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out.push_back(text[i]);
+      continue;
+    }
+    const char c = text[++i];
+    if (c >= '0' && c <= '7') {
+      int value = 0;
+      for (int k = 0; k < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++k, ++i) value = value * 8 + (text[i] - '0');
+      --i;
+      out.push_back(static_cast<char>(value));
+      continue;
+    }
+    switch (c) {
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      default: out.push_back(c); break;
+    }
+  }
+  return out;
+}
+
+// Reads protoc's text ("1: 150", "2: \"a\"", "3: 0x40b00000", "4 {" ... "}").
+// Answers false on a line it does not know.
+bool ParseProtocText(const std::string& text, std::vector<Field>& top) {
+  std::vector<std::vector<Field>*> open = {&top};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    if (line.empty()) continue;
+    if (line == "}") {
+      if (open.size() < 2) return false;
+      open.pop_back();
+      continue;
+    }
+    Field field;
+    std::size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (digits == 0) return false;
+    field.number = std::stoull(std::string(line.substr(0, digits)));
+    const std::string_view rest = line.substr(digits);
+    if (rest == " {") {
+      field.kind = Field::kNested;
+      open.back()->push_back(std::move(field));
+      open.push_back(&open.back()->back().fields);
+      continue;
+    }
+    if (!rest.starts_with(": ")) return false;
+    const std::string_view value = rest.substr(2);
+    if (value.starts_with("\"")) {
+      field.kind = Field::kBytes;
+      field.bytes = Unescape(value.substr(1, value.size() - 2));
+    } else if (value.starts_with("0x")) {
+      field.kind = value.size() == 2 + 8 ? Field::kFixed32 : Field::kFixed64;
+      field.value = std::stoull(std::string(value.substr(2)), nullptr, 16);
+    } else {
+      field.kind = Field::kVarint;
+      field.value = std::stoull(std::string(value));
+    }
+    open.back()->push_back(std::move(field));
+  }
+  return open.size() == 1;
+}
+
+// --- wirekit's side ----------------------------------------------------------
+
+std::vector<Field> FieldsOf(const ProtobufDecoder& decoder, NodeId parent) {
+  std::vector<Field> fields;
+  for (NodeId id = decoder.Node(parent).first_child; id != kNoNode; id = decoder.Node(id).next_sibling) {
+    Field field;
+    field.node = id;
+    field.number = static_cast<std::uint64_t>(FieldNumber(decoder.Tag(id)));
+    const auto payload = decoder.Payload(id);
+    switch (decoder.Node(id).value.kind) {
+      case NodeKind::kVarint:
+        field.kind = Field::kVarint;
+        field.value = static_cast<std::uint64_t>(VarintValue(payload.data(), payload.size()));
+        break;
+      case NodeKind::kFixed32:
+      case NodeKind::kFixed64:
+        field.kind = payload.size() == 4 ? Field::kFixed32 : Field::kFixed64;
+        field.value = LittleEndianValue(payload);
+        break;
+      case NodeKind::kByteArray:
+        field.kind = Field::kBytes;
+        field.bytes.assign(payload.begin(), payload.end());
+        break;
+      case NodeKind::kObject:
+      case NodeKind::kGroup:
+        field.kind = Field::kNested;
+        field.fields = FieldsOf(decoder, id);
+        break;
+    }
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+// Printable text as the decoder keeps it: valid UTF-8 with no control
+// character but tab, CR and LF.
+bool IsPrintableText(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) return false;
+    if (b == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) <= 0x9F) return false;
+  }
+  return IsValidUtf8(bytes);
+}
+
+// The tag the decoder refused where protoc reads it modulo 2^32.
+bool RefusedLongTag(const ProtobufDecoder& decoder, NodeId node) {
+  const NotMessage* why = decoder.WhyNotMessage(node);
+  if (why == nullptr) return false;
+  if (why->reason == NotMessageReason::kTagTooLong) return true;
+  if (why->reason != NotMessageReason::kFieldNumberOutOfRange) return false;
+  const Bytes tag_bytes(decoder.Payload(node).begin() + (why->offset - decoder.Node(node).value.payload_offset),
+                        decoder.Payload(node).end());
+  return static_cast<std::uint64_t>(VarintValue(tag_bytes.data(), std::min<std::size_t>(tag_bytes.size(), 5))) >
+         0xFFFFFFFFull;
+}
+
+struct Comparison {
+  std::string first_difference;  // empty: the same, up to the allowed differences
+  int text_kept = 0;             // allowed: printable text that protoc read as a message
+  int long_tags = 0;             // allowed: a tag protoc reads modulo 2^32
+};
+
+// Compares level by level with an explicit list of pending pairs.
+Comparison Compare(const ProtobufDecoder& decoder, const std::vector<Field>& ours, const std::vector<Field>& theirs) {
+  Comparison result;
+  struct Pending {
+    const std::vector<Field>* ours;
+    const std::vector<Field>* theirs;
+    std::string path;
+  };
+  std::vector<Pending> pending = {{&ours, &theirs, ""}};
+  while (!pending.empty() && result.first_difference.empty()) {
+    const Pending p = pending.back();
+    pending.pop_back();
+    if (p.ours->size() != p.theirs->size()) {
+      result.first_difference = p.path + ": " + std::to_string(p.ours->size()) + " fields, protoc " +
+                                std::to_string(p.theirs->size());
+      break;
+    }
+    for (std::size_t i = 0; i < p.ours->size(); ++i) {
+      const Field& a = (*p.ours)[i];
+      const Field& b = (*p.theirs)[i];
+      const std::string path = p.path + "/" + std::to_string(i) + ":" + std::to_string(b.number);
+      if (a.number != b.number) {
+        result.first_difference = path + ": field number " + std::to_string(a.number);
+        break;
+      }
+      if (a.kind == Field::kBytes && b.kind == Field::kNested) {
+        if (IsPrintableText(a.bytes)) {
+          ++result.text_kept;
+          continue;
+        }
+        if (RefusedLongTag(decoder, a.node)) {
+          ++result.long_tags;
+          continue;
+        }
+      }
+      if (a.kind != b.kind || a.value != b.value || a.bytes != b.bytes) {
+        result.first_difference = path + ": kind " + std::to_string(a.kind) + " value " + std::to_string(a.value) +
+                                  ", protoc kind " + std::to_string(b.kind) + " value " + std::to_string(b.value);
+        break;
+      }
+      if (a.kind == Field::kNested) pending.push_back({&a.fields, &b.fields, path});
+    }
+  }
+  return result;
+}
+
+Comparison CompareWithProtoc(const Bytes& message) {
+  const ProtocRun run = DecodeRaw(message);
+  Comparison result;
+  std::vector<Field> theirs;
+  if (run.status != 0 || !ParseProtocText(run.output, theirs)) {
+    result.first_difference = "protoc: " + run.output.substr(0, 200);
+    return result;
+  }
+  ProtobufDecoder decoder;
+  if (decoder.Parse(message, DecodeOptions{.full = true}) == kNoNode) {
+    result.first_difference = "not a message: " + NotMessageReasonText(*decoder.WhyNotMessage(kRootNode));
+    return result;
+  }
+  return Compare(decoder, FieldsOf(decoder, kRootNode), theirs);
+}
+
+// --- messages of every wire type -----------------------------------------------
+
+class MessageGenerator {
+ public:
+  explicit MessageGenerator(std::uint64_t seed) : random_(seed) {}
+
+  Bytes Message(int depth) {
+    Bytes out;
+    const int fields = 1 + static_cast<int>(Below(6));
+    for (int i = 0; i < fields; ++i) AddField(out, depth);
+    return out;
+  }
+
+ private:
+  std::uint64_t Below(std::uint64_t n) { return random_() % n; }
+
+  std::uint64_t FieldNumber() {
+    static constexpr std::uint64_t kNumbers[] = {1, 2, 15, 16, 2047, 2048, 262143, 262144, 536870911};
+    return Below(3) == 0 ? 1 + Below(536870911) : kNumbers[Below(std::size(kNumbers))];
+  }
+
+  static void Tag(Bytes& out, std::uint64_t number, WireType type) {
+    AppendVarint(out, number << kFieldNumberShift | static_cast<std::uint64_t>(type));
+  }
+
+  static void LengthDelimited(Bytes& out, std::uint64_t number, const Bytes& payload) {
+    Tag(out, number, WireType::kLengthDelimited);
+    AppendVarint(out, payload.size());
+    out.insert(out.end(), payload.begin(), payload.end());
+  }
+
+  // A varint of every length: a value of 0 to 64 significant bits, or a
+  // negative int64.
+  std::uint64_t VarintValue() {
+    const auto bits = static_cast<int>(Below(65));
+    std::uint64_t value = bits == 0 ? 0 : random_() >> (64 - bits);
+    if (Below(6) == 0) value = static_cast<std::uint64_t>(-static_cast<std::int64_t>(Below(1000000) + 1));
+    return value;
+  }
+
+  void Fixed(Bytes& out, std::size_t width) {
+    std::uint64_t bits = random_();
+    if (Below(2) == 0) {  // a float or double, as schemas hold them
+      const double value = static_cast<double>(static_cast<std::int64_t>(Below(2000000)) - 1000000) / 64.0;
+      if (width == 4) {
+        const float f = static_cast<float>(value);
+        std::uint32_t b32;
+        std::memcpy(&b32, &f, 4);
+        bits = b32;
+      } else {
+        std::memcpy(&bits, &value, 8);
+      }
+    }
+    for (std::size_t k = 0; k < width; ++k) out.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+  }
+
+  Bytes Text() {
+    static constexpr std::string_view kTexts[] = {
+        "hello", "CARDINALITY_REQUIRED", "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C",
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xCE\xB1\xCE\xB2\xCE\xB3",
+        "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", "\xF0\x9F\x98\x80 ok", "line\r\nnext\ttab",
+        "google.protobuf.FieldDescriptorProto", "a"};
+    const std::string_view text = kTexts[Below(std::size(kTexts))];
+    return Bytes(text.begin(), text.end());
+  }
+
+  // Bytes that are no message for either side: they start with a wire type 7.
+  Bytes Binary() {
+    Bytes out = {0x07};
+    const std::size_t n = Below(40);
+    for (std::size_t k = 0; k < n; ++k) out.push_back(static_cast<std::uint8_t>(random_()));
+    return out;
+  }
+
+  Bytes Packed() {
+    Bytes out;
+    const std::size_t n = 1 + Below(8);
+    const bool fixed = Below(2) == 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (fixed) {
+        Fixed(out, 4);
+      } else {
+        AppendVarint(out, VarintValue());
+      }
+    }
+    return out;
+  }
+
+  void AddField(Bytes& out, int depth) {
+    const std::uint64_t number = FieldNumber();
+    switch (Below(depth < 3 ? 10 : 8)) {
+      case 0:
+      case 1:
+        Tag(out, number, WireType::kVarint);
+        AppendVarint(out, VarintValue());
+        return;
+      case 2:
+        Tag(out, number, WireType::kFixed32);
+        return Fixed(out, 4);
+      case 3:
+        Tag(out, number, WireType::kFixed64);
+        return Fixed(out, 8);
+      case 4:
+        return LengthDelimited(out, number, Text());
+      case 5:
+        return LengthDelimited(out, number, Below(3) == 0 ? Bytes{} : Binary());
+      case 6:
+        return LengthDelimited(out, number, Packed());
+      case 7:
+        Tag(out, number, WireType::kVarint);
+        AppendVarint(out, Below(2));
+        return;
+      case 8:
+        return LengthDelimited(out, number, Message(depth + 1));
+      default: {
+        Tag(out, number, WireType::kStartGroup);
+        const Bytes body = Below(4) == 0 ? Bytes{} : Message(depth + 1);
+        out.insert(out.end(), body.begin(), body.end());
+        Tag(out, number, WireType::kEndGroup);
+        return;
+      }
+    }
+  }
+
+  std::mt19937_64 random_;
+};
+
+class ProtocPeer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunCommand("protoc --version").status, 0) << "protoc is missing: scripts/setup.sh installs protobuf-compiler";
+  }
+};
+
+TEST_F(ProtocPeer, MessagesOfEveryWireTypeHoldWhatProtocReads) {
+  MessageGenerator generator(20261212);
+  int text_kept = 0;
+  for (int i = 0; i < 150; ++i) {
+    const Bytes message = generator.Message(0);
+    const Comparison comparison = CompareWithProtoc(message);
+    ASSERT_EQ(comparison.first_difference, "") << "message " << i;
+    EXPECT_EQ(comparison.long_tags, 0) << "message " << i;  // the generator writes no such tag
+    text_kept += comparison.text_kept;
+  }
+  EXPECT_GT(text_kept, 0);  // CARDINALITY_REQUIRED and its like
+}
+
+TEST_F(ProtocPeer, TagsProtocReadsModulo2To32AreTheOnlyOtherDifference) {
+  // A payload whose tag is six bytes long, and one whose 5-byte tag is
+  // 2^32 + 8: protoc reads both as field 1, wirekit keeps them as bytes.
+  for (const Bytes& payload : {Bytes{0x88, 0x80, 0x80, 0x80, 0x80, 0x00, 0x01}, Bytes{0x88, 0x80, 0x80, 0x80, 0x10, 0x01}}) {
+    Bytes message = {0x0A, static_cast<std::uint8_t>(payload.size())};
+    message.insert(message.end(), payload.begin(), payload.end());
+    const Comparison comparison = CompareWithProtoc(message);
+    EXPECT_EQ(comparison.first_difference, "");
+    EXPECT_EQ(comparison.long_tags, 1);
+  }
+}
+
+TEST_F(ProtocPeer, TheDescriptorSetOfTheInstalledProtoFiles) {
+  TempFile set;
+  const ProtocRun made =
+      RunCommand("cd /usr/include && protoc --descriptor_set_out=" + set.path() + " google/protobuf/*.proto 2>&1");
+  ASSERT_EQ(made.status, 0) << made.output << "(scripts/setup.sh installs libprotobuf-dev)";
+  std::ifstream file(set.path(), std::ios::binary);
+  const Bytes message((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(message.size(), 10000u);
+  const Comparison comparison = CompareWithProtoc(message);
+  EXPECT_EQ(comparison.first_difference, "");
+  EXPECT_GT(comparison.text_kept, 0);
+}
+
+}  // namespace
+}  // namespace wirekit
