@@ -52,6 +52,7 @@ class MemoryWindow : public Window {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int index) override;
   int TreeCurrentItem() override;
+  TreeBytes* TreeBytesToFill() override { return &tree_bytes_; }
 
   // --- What a test or wirekit-cli reads back --------------------------------
   const std::vector<MessageBoxRecord>& message_boxes() const { return message_boxes_; }
@@ -68,6 +69,8 @@ class MemoryWindow : public Window {
   int TreeItemCheck(int index) const;
   bool TreeIsExpanded(int index) const;
   int TreeDepth(int index) const;  // 0 for a top-level item
+  // What the command that filled the tree recorded of its items' bytes.
+  const TreeBytes& tree_bytes() const { return tree_bytes_; }
 
   // Makes `index` the tree's current item (-1 for none), as a click would.
   void SetCurrentItem(int index);
@@ -99,6 +102,7 @@ class MemoryWindow : public Window {
   std::vector<std::uint32_t> text_size_;
   std::string text_buffer_;
   int current_item_ = -1;
+  TreeBytes tree_bytes_;
 };
 
 }  // namespace wirekit

@@ -14,7 +14,9 @@
 #include "cli/tree_printer.h"
 #include "cli/tree_printing_window.h"
 #include "codegen/codegen_commands.h"
+#include "protobuf/item_bytes.h"
 #include "protobuf/protobuf_commands.h"
+#include "protobuf/tree_presentation.h"
 
 namespace wirekit::cli {
 namespace {
@@ -23,6 +25,31 @@ void WriteToStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.
 
 // The end of a line of the output around the trees of several messages.
 std::string_view LineEnd(const Invocation& inv) { return inv.raw ? "\r\n" : "\n"; }
+
+// decode --detail: the tree as the in-memory window holds it, each item with
+// the bytes the presentation recorded for it, value lines with their
+// readings. Runs after the command, over the finished tree.
+void PrintDetailedTree(MemoryWindow& window, TreePrinter& printer) {
+  const TreeBytes& record = window.tree_bytes();
+  std::vector<Reading> readings;
+  Text path;
+  for (int i = 0; i < window.TreeItemCount(); ++i) {
+    const int value = window.TreeItemValue(i);
+    const bool value_line = IsValueItem(value);
+    readings = value_line ? ItemReadings(record, i, value) : std::vector<Reading>();
+    path = value_line ? ItemPath(window, i) : Text();
+    const ItemDetail detail{record.ItemRange(i), readings, record.NotMessageOf(i)};
+    printer.Add(PrintedItem{.index = i,
+                            .parent = window.TreeParent(i),
+                            .depth = window.TreeDepth(i),
+                            .text = window.TreeItemTextView(i),
+                            .value = value,
+                            .bold = window.TreeItemBold(i),
+                            .check = window.TreeItemCheck(i),
+                            .path = path,
+                            .detail = &detail});
+  }
+}
 
 // Decodes one message into a printer of its own: the command of 按钮_解析
 // on bytes; for JSON the window hears the tags of the headers added (the
@@ -34,8 +61,15 @@ bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool 
                         printed = printed || !piece.empty();
                         WriteToStdout(piece);
                       });
-  TreePrintingWindow window(inv.window, printer);
-  DeserialiseBytes(window, message, json ? &window : nullptr);
+  if (inv.Has("--detail")) {
+    // Ranges and readings need the finished tree: it is kept, then printed.
+    inv.window.TreeClear();
+    DeserialiseBytes(inv.window, message, nullptr);
+    PrintDetailedTree(inv.window, printer);
+  } else {
+    TreePrintingWindow window(inv.window, printer);
+    DeserialiseBytes(window, message, json ? &window : nullptr);
+  }
   printer.Finish();
   return printed;
 }
@@ -94,8 +128,13 @@ int RunDecode(Invocation& inv) {
     // The items are printed as the command adds them, not kept: see
     // TreePrintingWindow.
     TreePrinter printer(json ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw, WriteToStdout);
-    TreePrintingWindow window(inv.window, printer);
-    DeserialiseWith(window, json ? &window : nullptr);
+    if (inv.Has("--detail")) {
+      DeserialiseWith(inv.window, nullptr);
+      PrintDetailedTree(inv.window, printer);
+    } else {
+      TreePrintingWindow window(inv.window, printer);
+      DeserialiseWith(window, json ? &window : nullptr);
+    }
     printer.Finish();
   }
   std::fflush(stdout);

@@ -249,9 +249,78 @@ void TreePrinter::AddLine(int depth, std::string_view text) {
   ++items_;
 }
 
+namespace {
+
+constexpr std::string_view kNotMessage = "not a message: ";
+constexpr std::string_view kAtByte = " at byte ";
+
+// Output room the details of an item may take beyond kObjectFrameBytes.
+std::size_t DetailBytes(const ItemDetail* detail) {
+  if (detail == nullptr) return 0;
+  constexpr std::size_t kPerReading = 32;  // {"as":"...","value":""},
+  std::size_t bytes = 64;  // the range and the keys
+  for (const Reading& reading : detail->readings) {
+    bytes += kPerReading + reading.as.size() + kMaxBytesPerByte * reading.value.size();
+  }
+  if (detail->not_message != nullptr) bytes += 64 + detail->not_message->reason.size();
+  return bytes;
+}
+
+}  // namespace
+
+char* TreePrinter::JsonDetail(char* p, const PrintedItem& item) {
+  const ItemDetail& detail = *item.detail;
+  p = Put(p, ",\"range\":[");
+  p = PutDecimal(p, detail.range.begin);
+  p = Put(p, ",");
+  p = PutDecimal(p, detail.range.end);
+  p = Put(p, "]");
+  if (IsValueItem(item.value)) {
+    p = Put(p, ",\"readings\":[");
+    for (std::size_t i = 0; i < detail.readings.size(); ++i) {
+      p = Put(p, i == 0 ? "{\"as\":\"" : ",{\"as\":\"");
+      p = Put(p, detail.readings[i].as);
+      p = Put(p, "\",\"value\":\"");
+      p = Escaped(p, detail.readings[i].value, true);
+      p = Put(p, "\"}");
+    }
+    p = Put(p, "]");
+  }
+  if (detail.not_message != nullptr) {
+    p = Put(p, ",\"not_message\":\"");
+    p = Put(p, detail.not_message->reason);
+    p = Put(p, kAtByte);
+    p = PutDecimal(p, detail.not_message->offset);
+    p = Put(p, "\"");
+  }
+  return p;
+}
+
+void TreePrinter::DetailLines(const PrintedItem& item) {
+  Text line;
+  for (const Reading& reading : item.detail->readings) {
+    line.assign(reading.as);
+    line += ": ";
+    line += reading.value;
+    AddLine(item.depth + 1, line);
+  }
+  if (const TreeBytes::NotMessage* why = item.detail->not_message) {
+    line.assign(kNotMessage);
+    line += why->reason;
+    line += kAtByte;
+    line += std::to_string(why->offset);
+    AddLine(item.depth + 1, line);
+  }
+}
+
 void TreePrinter::Add(const PrintedItem& item) {
-  if (format_ == Format::kLines) return AddLine(item.depth, item.text);
-  char* p = Room(kMaxBytesPerByte * (item.text.size() + item.path.size()) + kObjectFrameBytes);
+  if (format_ == Format::kLines) {
+    AddLine(item.depth, item.text);
+    if (item.detail != nullptr) DetailLines(item);
+    return;
+  }
+  char* p = Room(kMaxBytesPerByte * (item.text.size() + item.path.size()) + kObjectFrameBytes +
+                 DetailBytes(item.detail));
   p = items_ == 0 ? Put(p, "[") : Put(p, ",");
   p = LineEnd(p);
   p = Put(p, "{\"index\":");
@@ -270,6 +339,7 @@ void TreePrinter::Add(const PrintedItem& item) {
     p = Escaped(p, item.path, true);
     p = Put(p, "\"");
   }
+  if (item.detail != nullptr) p = JsonDetail(p, item);
   Commit(Put(p, "}"));
   ++items_;
 }

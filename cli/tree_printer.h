@@ -17,18 +17,34 @@
 // of items costs a few hundred writes and no conversion call per line
 // (double-byte characters are converted once each and remembered).
 //
+// With details (decode --detail), every JSON object also carries its byte
+// "range", value lines their "readings" and a byte array that failed as a
+// message its "not_message"; the lines format follows each value line with
+// one line per reading, "NAME: TEXT", and "not a message: REASON at byte N",
+// one level deeper.
+//
 // No item added means no output at all, also for JSON.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/text.h"
+#include "protobuf/readings.h"
+#include "window/tree_bytes.h"
 
 namespace wirekit::cli {
+
+// What decode --detail adds to an item.
+struct ItemDetail {
+  ByteRange range;
+  std::span<const Reading> readings;  // value lines only
+  const TreeBytes::NotMessage* not_message = nullptr;
+};
 
 // One tree item as it is printed.
 struct PrintedItem {
@@ -40,6 +56,7 @@ struct PrintedItem {
   bool bold = false;
   int check = 0;
   std::string_view path;  // printed in JSON for value lines only
+  const ItemDetail* detail = nullptr;
 };
 
 class TreePrinter {
@@ -82,6 +99,8 @@ class TreePrinter {
   // Appends GBK text escaped for the format, converted unless raw.
   char* Escaped(char* p, std::string_view text, bool json);
   char* NonAscii(char* p, std::string_view piece);
+  char* JsonDetail(char* p, const PrintedItem& item);
+  void DetailLines(const PrintedItem& item);
 
   static constexpr std::size_t kFlushBytes = 1 << 18;
 

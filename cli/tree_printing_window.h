@@ -63,6 +63,9 @@ class TreePrintingWindow : public Window, public TreeListener {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int) override {}
   int TreeCurrentItem() override { return -1; }
+  // Keeps no record of bytes: `decode --detail` runs against an in-memory
+  // window, which does.
+  TreeBytes* TreeBytesToFill() override { return nullptr; }
 
   // A header's tag extends the field path of the items below it.
   void ItemShown(const ShownItem& item) override;

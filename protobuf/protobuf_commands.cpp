@@ -1,7 +1,10 @@
 #include "protobuf/protobuf_commands.h"
 
+#include <optional>
+
 #include "convert/bytes_helper.h"
 #include "protobuf/input_box_message.h"
+#include "protobuf/item_bytes.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/tree_presentation.h"
 #include "window/control_names.h"
@@ -41,7 +44,16 @@ void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message, Tre
     ProtobufDecoder decoder;
     // `message` outlives the decoder: no copy of it is needed.
     if (decoder.ParseInPlace(message) != kNoNode) {
-      ShowInTree(decoder, window, listener).ForEach([&window](int item) { window.TreeExpand(item); });
+      // A window that keeps the items' bytes gets them with the items.
+      TreeBytes* record = window.TreeBytesToFill();
+      std::optional<ItemBytesRecorder> recorder;
+      if (record != nullptr) {
+        record->message.assign(message.begin(), message.end());
+        recorder.emplace(decoder, *record, listener);
+      }
+      ShowInTree(decoder, window, recorder ? &*recorder : listener).ForEach([&window](int item) {
+        window.TreeExpand(item);
+      });
     }
   }
   window.SelectPage(kProtobufPage);

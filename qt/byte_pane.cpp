@@ -69,8 +69,8 @@ void BytePane::ClearItem() {
 }
 
 void BytePane::ShowItem(const FieldBytes& field, ByteRange item, const ValueKind* kind, ByteRange value,
-                        std::string_view note) {
-  view_->ShowField(field, item);
+                        std::string_view note, bool scroll) {
+  view_->ShowField(field, item, scroll);
   list_->clear();
   shown_.clear();
   const auto bytes = view_->bytes();

@@ -41,10 +41,12 @@ class BytePane : public QWidget {
 
   // Shows a new message: nothing lit, no readings.
   void SetBytes(std::span<const std::uint8_t> bytes);
-  // Lights up a field and frames the item (see ByteView::ShowField); shows
-  // the readings of the value of `kind` at `value` (none: no readings) and
-  // the note (GBK; empty: no note line).
-  void ShowItem(const FieldBytes& field, ByteRange item, const ValueKind* kind, ByteRange value, std::string_view note);
+  // Lights up a field and frames the item (see ByteView::ShowField; with
+  // `scroll` false the view stays where it is); shows the readings of the
+  // value of `kind` at `value` (none: no readings) and the note (GBK; empty:
+  // no note line).
+  void ShowItem(const FieldBytes& field, ByteRange item, const ValueKind* kind, ByteRange value, std::string_view note,
+                bool scroll = true);
   // Nothing selected: nothing lit, no readings, no note.
   void ClearItem();
 

@@ -44,10 +44,19 @@ void ByteView::SetBytes(std::span<const std::uint8_t> bytes) {
   viewport()->update();
 }
 
-void ByteView::ShowField(const FieldBytes& field, ByteRange item) {
+QSize ByteView::sizeHint() const {
+  const int width = kMargin + kRowChars * char_width_ + kMargin + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+  return QSize(width, 12 * line_height_);
+}
+
+void ByteView::ShowField(const FieldBytes& field, ByteRange item, bool scroll) {
   field_ = field;
   item_ = item;
   has_field_ = true;
+  if (!scroll) {
+    viewport()->update();
+    return;
+  }
   const std::int64_t first = item.empty() ? field.tag : item.begin;
   const std::int64_t last = std::max<std::int64_t>(first, std::int64_t{field.end} - 1);
   // The whole field when it fits, else from the item's first byte on.

@@ -42,9 +42,10 @@ class ByteView : public QAbstractScrollArea {
   void SetBytes(std::span<const std::uint8_t> bytes);
   std::span<const std::uint8_t> bytes() const { return bytes_; }
 
-  // Lights `field` up and frames `item` (empty: no frame), then scrolls so
-  // that the item's first byte, and as much of the field as fits, are in view.
-  void ShowField(const FieldBytes& field, ByteRange item);
+  // Lights `field` up and frames `item` (empty: no frame), then, with
+  // `scroll`, scrolls so that the item's first byte, and as much of the field
+  // as fits, are in view.
+  void ShowField(const FieldBytes& field, ByteRange item, bool scroll = true);
   void ClearField();
   const FieldBytes& field() const { return field_; }
   bool has_field() const { return has_field_; }
@@ -66,6 +67,9 @@ class ByteView : public QAbstractScrollArea {
   void set_on_byte_clicked(std::function<void(std::int64_t)> callback) { on_byte_clicked_ = std::move(callback); }
 
   const FieldShades& shades() const { return shades_; }
+
+  // Wide enough for a whole row and the scroll bar.
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -31,6 +31,9 @@
 
 #include "platform/encoding.h"
 #include "protobuf/protobuf_commands.h"
+#include "protobuf/item_bytes.h"
+#include "qt/byte_pane.h"
+#include "qt/byte_view.h"
 #include "qt/gbk_text.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
@@ -66,6 +69,16 @@ void InstallFontSubstitutes() {
   for (const QString& face : {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体")}) {
     if (!QFontDatabase::hasFamily(face)) QFont::insertSubstitutions(face, cjk);
   }
+}
+
+// The byte pane's line under the readings of a byte array that was tried as
+// a message and was not one.
+Text NotMessageNote(const TreeBytes::NotMessage& why) {
+  Text note = Utf8ToGb18030("不是消息：").value_or(Text());
+  note += why.reason;
+  note += Utf8ToGb18030("，在字节 ").value_or(Text());
+  note += std::to_string(why.offset);
+  return note;
 }
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -127,6 +140,9 @@ QtWindow::QtWindow(QWidget* parent) : QWidget(parent) {
   resize(d.outer.width, d.outer.height);
 
   setAcceptDrops(true);
+
+  described_size_ = size();
+
   BuildTabControl();
   BuildMenu();
   RunEvent(kMainWindow, Event::kCreated);
@@ -141,6 +157,7 @@ void QtWindow::BuildTabControl() {
   tab_host_->setGeometry(d.tab_control.left, d.tab_control.top, d.tab_control.width, d.tab_control.height);
 
   auto* pane = new TabPane(tab_host_);
+  tab_pane_ = pane;
   tab_bar_ = new QTabBar(tab_host_);
   auto* strip_style = new TabStripStyle;
   strip_style->setParent(tab_bar_);
@@ -161,11 +178,14 @@ void QtWindow::BuildTabControl() {
   // above them; no control reaches into the strip.
   const QSize strip = tab_bar_->sizeHint();
   tab_bar_->setGeometry(0, 0, std::min(strip.width(), d.tab_control.width), strip.height());
+  tab_strip_height_ = strip.height();
   pane->setGeometry(0, strip.height() - 1, d.tab_control.width, d.tab_control.height - strip.height() + 1);
 
   for (const ControlDescription& control : d.controls) BuildControl(control, pages_.at(control.page));
   for (const ControlDescription& control : AnalysisControls()) BuildControl(control, pages_.at(control.page));
   RestoreChoices();
+  connect(Find(kBytePaneBox)->check_box, &QCheckBox::toggled, this, [this](bool on) { SetBytePaneShown(on); });
+  SetBytePaneShown(GetChoice(kBytePaneBox) == 1);
   tab_bar_->raise();
   connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) { ShowPage(index); });
   ShowPage(0);
@@ -253,6 +273,13 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
       }
       tree_view_->set_on_right_button_pressed([this, name] { RunEvent(name, Event::kRightButtonPressed); });
       tree_view_->set_on_double_clicked([this, name] { RunEvent(name, Event::kDoubleClicked); });
+      connect(tree_view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+              [this] { ShowCurrentItemBytes(!selecting_from_pane_); });
+      byte_pane_ = new BytePane(page);
+      byte_pane_->setObjectName(QStringLiteral("byte_pane"));
+      byte_pane_->hide();
+      byte_pane_->set_on_copy([this](std::string_view text) { SetClipboard(text); });
+      byte_pane_->set_on_byte_clicked([this](std::int64_t offset) { SelectItemAtByte(offset); });
       c.widget = tree_view_;
       break;
   }
@@ -335,6 +362,10 @@ void QtWindow::RunGuarded(const std::function<void()>& action) {
   } running(running_command_);
   action();
   tree_model_->Publish();
+  if (tree_bytes_filled_) {
+    tree_bytes_filled_ = false;
+    byte_pane_->SetBytes(tree_bytes_.message);
+  }
 }
 
 void QtWindow::RunCommand(std::string_view control, Event event) {
@@ -407,8 +438,73 @@ void QtWindow::showEvent(QShowEvent* event) {
 void QtWindow::FitOuterGeometry() {
   const Geometry& outer = MainWindowDescription().outer;
   const QSize frame = frameGeometry().size() - size();
-  resize(outer.width - frame.width(), outer.height - frame.height());
+  described_size_ = QSize(outer.width - frame.width(), outer.height - frame.height());
+  resize(described_size_);
   move(outer.left, outer.top);
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutTreeArea();
+}
+
+void QtWindow::LayOutTreeArea() {
+  if (tab_host_ == nullptr || tree_view_ == nullptr) return;
+  const WindowDescription& d = MainWindowDescription();
+  // What the user enlarged the window by; the described places stay as they
+  // are at the described size.
+  const QSize grown = (size() - described_size_).expandedTo(QSize(0, 0));
+  const QSize tab(d.tab_control.width + grown.width(), d.tab_control.height + grown.height());
+  tab_host_->resize(tab);
+  for (QWidget* page : pages_) page->resize(tab);
+  tab_pane_->setGeometry(0, tab_strip_height_ - 1, tab.width(), tab.height() - tab_strip_height_ + 1);
+
+  const ControlDescription* tree = FindControl(tree_view_->objectName().toUtf8().toStdString());
+  const QRect area(tree->left, tree->top, tree->width + grown.width(), tree->height + grown.height());
+  if (!byte_pane_shown_) {
+    tree_view_->setGeometry(area);
+    byte_pane_->hide();
+    return;
+  }
+  constexpr int kGap = 4;
+  const int pane_width = std::min(byte_pane_->sizeHint().width(), area.width() / 2 + area.width() / 4);
+  tree_view_->setGeometry(area.left(), area.top(), area.width() - pane_width - kGap, area.height());
+  byte_pane_->setGeometry(area.right() + 1 - pane_width, area.top(), pane_width, area.height());
+  byte_pane_->show();
+}
+
+void QtWindow::SetBytePaneShown(bool shown) {
+  if (shown == byte_pane_shown_) return;
+  byte_pane_shown_ = shown;
+  LayOutTreeArea();
+  if (shown) ShowCurrentItemBytes(true);
+}
+
+void QtWindow::ShowCurrentItemBytes(bool scroll) {
+  if (!byte_pane_shown_) return;
+  const int item = TreeCurrentItem();
+  if (!tree_bytes_.Has(item)) {
+    byte_pane_->ClearItem();
+    return;
+  }
+  const auto kind = ItemValueKind(tree_model_->items().value(tree_model_->items().IdAt(item)));
+  Text note;
+  if (const TreeBytes::NotMessage* why = tree_bytes_.NotMessageOf(item)) note = NotMessageNote(*why);
+  const FieldBytes& field = tree_bytes_.fields[item];
+  byte_pane_->ShowItem(field, tree_bytes_.ItemRange(item), kind ? &*kind : nullptr, field.PayloadRange(), note, scroll);
+}
+
+void QtWindow::SelectItemAtByte(std::int64_t offset) {
+  const int item = tree_bytes_.DeepestItemAt(offset);
+  if (item < 0 || item >= TreeItemCount()) return;
+  tree_model_->Publish();
+  const QModelIndex index = tree_model_->IndexOfId(tree_model_->items().IdAt(item));
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tree_view_->expand(up);
+  // The hex view stays where the user clicked.
+  selecting_from_pane_ = true;
+  tree_view_->setCurrentIndex(index);
+  selecting_from_pane_ = false;
+  tree_view_->scrollTo(index);
 }
 
 // --- Texts ----------------------------------------------------------------------
@@ -577,7 +673,17 @@ void QtWindow::SchedulePublish() {
   });
 }
 
-void QtWindow::TreeClear() { tree_model_->Clear(); }
+void QtWindow::TreeClear() {
+  tree_model_->Clear();
+  tree_bytes_ = TreeBytes();
+  tree_bytes_filled_ = false;
+  byte_pane_->SetBytes({});
+}
+
+TreeBytes* QtWindow::TreeBytesToFill() {
+  tree_bytes_filled_ = true;
+  return &tree_bytes_;
+}
 
 int QtWindow::TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) {
   TreeItems& items = tree_model_->items();

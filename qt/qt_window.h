@@ -62,6 +62,7 @@ class QTabBar;
 
 namespace wirekit {
 
+class BytePane;
 class TreeItemModel;
 class TreeView;
 class WrappedLabel;
@@ -96,6 +97,7 @@ class QtWindow : public QWidget, public Window {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int index) override;
   int TreeCurrentItem() override;
+  TreeBytes* TreeBytesToFill() override;
 
   // --- For the program and the tests -----------------------------------------
   // Runs the command wired to (control, event), then shows what it added to
@@ -120,6 +122,16 @@ class QtWindow : public QWidget, public Window {
   void SelectTreeItem(int index);
   int pending_message_passes() const { return pending_message_passes_; }
 
+  // The byte pane beside the tree view on the protobuf page. Hidden, the page
+  // is as the window description places it; shown, the tree and the pane
+  // share the tree's place (and whatever the user enlarges the window by).
+  // Selecting an item lights its field up; clicking a byte selects the
+  // deepest item holding it.
+  void SetBytePaneShown(bool shown);
+  bool byte_pane_shown() const { return byte_pane_shown_; }
+  BytePane* byte_pane() const { return byte_pane_; }
+  // As a click on the byte at `offset` in the pane does.
+  void SelectItemAtByte(std::int64_t offset);
   void set_test_mode(bool on) { test_mode_ = on; }
   // Test mode: the item the popup menu "chooses" (a menu caption), or empty
   // for closing the menu without a choice.
@@ -137,6 +149,7 @@ class QtWindow : public QWidget, public Window {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Control {
@@ -159,6 +172,11 @@ class QtWindow : public QWidget, public Window {
   void RememberChoice(std::string_view control, int value);
   void ShowPage(int index);
   void FitOuterGeometry();
+  // Sizes the tab control to the window (never below the described size)
+  // and shares the tree's place between the tree and the byte pane.
+  void LayOutTreeArea();
+  // The byte pane follows the tree's current item.
+  void ShowCurrentItemBytes(bool scroll);
   Control* Find(std::string_view control);
   QString EditContent(const Control& control) const;
   void RunCommand(std::string_view control, Event event);
@@ -179,6 +197,15 @@ class QtWindow : public QWidget, public Window {
   TreeView* tree_view_ = nullptr;
   TreeItemModel* tree_model_ = nullptr;
   QMenu* menu_ = nullptr;
+  QWidget* tab_pane_ = nullptr;  // the frame under the pages
+  int tab_strip_height_ = 0;
+  QSize described_size_;  // the window's inner size as it opened
+
+  TreeBytes tree_bytes_;
+  bool tree_bytes_filled_ = false;  // handed out since the pane last took it
+  BytePane* byte_pane_ = nullptr;
+  bool byte_pane_shown_ = false;
+  bool selecting_from_pane_ = false;
 
   bool running_command_ = false;
   std::deque<std::pair<std::string, Event>> queued_events_;  // raised while a command ran

@@ -22,9 +22,19 @@
 //
 // Fields without a length (varints, fixed-width fields, groups) have
 // length == payload.
+//
+// TreeBytes is what the presentation hands the window with a decoded tree
+// (Window::TreeSetBytes): a copy of the decoded bytes, each item's field and
+// part, and for each byte array that was tried as a message and was not one,
+// why. It is filled while the items are added, in index order, and not
+// changed once handed over (the window shares it read-only).
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
 
 namespace wirekit {
 
@@ -47,6 +57,55 @@ struct FieldBytes {
   ByteRange PayloadRange() const { return {payload, end}; }
   ByteRange Whole() const { return {tag, end}; }
   friend bool operator==(const FieldBytes&, const FieldBytes&) = default;
+};
+
+// Which part of its field an item stands for.
+enum class ItemPart : std::uint8_t {
+  kField,    // a header: the whole field
+  kLength,   // a length line: the length varint
+  kPayload,  // a value line: the payload
+};
+
+constexpr ByteRange PartRange(const FieldBytes& field, ItemPart part) {
+  switch (part) {
+    case ItemPart::kField: return field.Whole();
+    case ItemPart::kLength: return field.LengthRange();
+    case ItemPart::kPayload: return field.PayloadRange();
+  }
+  return {};
+}
+
+struct TreeBytes {
+  // Why a byte array's payload is not a message: the reason's words (as
+  // `wirekit-cli decode` prints them) and the offset, in `message`, of the
+  // tag of the field that could not be read.
+  struct NotMessage {
+    int item = 0;  // the byte array's content line
+    std::string_view reason;  // static text
+    std::int32_t offset = 0;
+  };
+
+  Bytes message;
+  std::vector<FieldBytes> fields;  // by item index
+  std::vector<ItemPart> parts;     // by item index
+  std::vector<NotMessage> not_messages;  // in item order
+
+  // Records the next item, `fields.size()`, as `part` of `field`.
+  void Add(const FieldBytes& field, ItemPart part) {
+    fields.push_back(field);
+    parts.push_back(part);
+  }
+  int ItemCount() const { return static_cast<int>(fields.size()); }
+  bool Has(int item) const { return item >= 0 && item < ItemCount(); }
+  // What the item stands for; empty for an unknown item.
+  ByteRange ItemRange(int item) const { return Has(item) ? PartRange(fields[item], parts[item]) : ByteRange{}; }
+  // The reason recorded for a content line, or nullptr.
+  const NotMessage* NotMessageOf(int item) const;
+  // The deepest item whose range holds `offset` (a value line before its
+  // header), or -1. Relies on what the presentation guarantees: items in
+  // index order start at non-decreasing offsets, and ranges of different
+  // fields nest or do not meet.
+  int DeepestItemAt(std::int64_t offset) const;
 };
 
 }  // namespace wirekit

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "window/tree_bytes.h"
 
 namespace wirekit {
 
@@ -89,6 +90,11 @@ class Window {
   virtual bool TreeHasChildren(int index) = 0;
   virtual void TreeExpand(int index) = 0;
   virtual int TreeCurrentItem() = 0;  // -1 when no item is selected
+  // Where the items stand in the decoded bytes (see tree_bytes.h): the
+  // command that fills the tree fills this record too, item by item as it
+  // adds them. TreeClear empties it. nullptr from a window that keeps no such
+  // record (the CLI's printing window, which keeps no items either).
+  virtual TreeBytes* TreeBytesToFill() = 0;
 };
 
 }  // namespace wirekit

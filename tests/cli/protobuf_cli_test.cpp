@@ -64,4 +64,50 @@ TEST(ProtobufCli, CodegenPrintsTheClipboardText) {
   EXPECT_EQ(r.out, ".版本 2\n\n.局部变量 pb, _Protobuf\n\n");
 }
 
+// --detail: ranges in the decoded bytes, readings of value lines, in both
+// output forms; the same tree as without it.
+TEST(ProtobufCli, DecodeDetailAddsRangesAndReadings) {
+  const struct {
+    const char* args;
+    std::string input;
+    const char* out;
+  } cases[] = {
+      {"decode --detail", "0A 03 08 96 01 12 02 C4 E3",
+       "0A [1, Length_delimited(2)]\n  03 {length: 3}\n    08[1, Varint(0)]\n      96 01{value: 150}\n"
+       "        uint64: 150\n        sint64: 75\n"
+       "12 [2, Length_delimited(2)]\n  02 {length: 2}\n    C4E3\n      gbk: 你\n"},
+      {"decode --detail", "12 03 41 0A 09",
+       "12 [2, Length_delimited(2)]\n  03 {length: 3}\n    410A09 {value: A\\n\\t}\n"
+       "      utf8: A\\n\\t\n      packed-varint: 65,10,9\n"},
+      {"decode --detail --json", "08 01 12 00",
+       "[\n"
+       "{\"index\":0,\"parent\":-1,\"text\":\"08[1, Varint(0)]\",\"value\":1,\"bold\":false,\"check\":0,"
+       "\"range\":[0,2]},\n"
+       "{\"index\":1,\"parent\":0,\"text\":\"01{value: 1}\",\"value\":4,\"bold\":true,\"check\":1,"
+       "\"path\":\"08\",\"range\":[1,2],\"readings\":[{\"as\":\"uint64\",\"value\":\"1\"},"
+       "{\"as\":\"sint64\",\"value\":\"-1\"},{\"as\":\"bool\",\"value\":\"true\"}]},\n"
+       "{\"index\":2,\"parent\":-1,\"text\":\"12 [2, Length_delimited(2)]\",\"value\":1,\"bold\":false,"
+       "\"check\":0,\"range\":[2,4]},\n"
+       "{\"index\":3,\"parent\":2,\"text\":\"00 {length: 0}\",\"value\":2,\"bold\":false,\"check\":0,"
+       "\"range\":[3,4]}\n"
+       "]\n"},
+      {"decode --detail --json --binary", std::string("\x12\x02\x22\x5C", 4),
+       "[\n"
+       "{\"index\":0,\"parent\":-1,\"text\":\"12 [2, Length_delimited(2)]\",\"value\":1,\"bold\":false,"
+       "\"check\":0,\"range\":[0,4]},\n"
+       "{\"index\":1,\"parent\":0,\"text\":\"02 {length: 2}\",\"value\":2,\"bold\":false,\"check\":0,"
+       "\"range\":[1,2]},\n"
+       "{\"index\":2,\"parent\":1,\"text\":\"225C {value: \\\"\\\\}\",\"value\":3,\"bold\":true,\"check\":1,"
+       "\"path\":\"12\",\"range\":[2,4],\"readings\":[{\"as\":\"utf8\",\"value\":\"\\\"\\\\\"},"
+       "{\"as\":\"packed-varint\",\"value\":\"34,92\"}]}\n"
+       "]\n"},
+      {"decode --detail", "0D 00 00 80 3F", ""},  // not a message: nothing, as without --detail
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(c.args, c.input);
+    EXPECT_EQ(r.status, 0) << c.args << " " << c.input << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args << " " << c.input;
+  }
+}
+
 }  // namespace

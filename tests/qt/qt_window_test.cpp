@@ -27,6 +27,8 @@
 #include "window/control_names.h"
 #include "window/window_description.h"
 #include "platform/encoding.h"
+#include "qt/byte_pane.h"
+#include "qt/byte_view.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
 #include "qt/wrapped_label.h"
@@ -456,6 +458,129 @@ TEST_F(QtWindowTest, ALargeTreeLoadsExpandedWithTheDecodersShape) {
   w().SelectTreeItem(3 * kFields - 1);
   EXPECT_EQ(w().TreeCurrentItem(), 3 * kFields - 1);
   EXPECT_EQ(w().TreeParent(3 * kFields - 1), 3 * kFields - 2);
+}
+
+// --- The byte pane ------------------------------------------------------------
+
+// 0A 0A (08 96 01, 12 05 "hello"), 1A 06 "你好": items 0-9 are
+//   0 0A header [0,12)   1 length [1,2)   2 08 header [2,5)   3 96 01 [3,5)
+//   4 12 header [5,12)   5 length [6,7)   6 "hello" [7,12)
+//   7 1A header [12,20)  8 length [13,14) 9 "你好" [14,20)
+constexpr std::string_view kSampleMessage = "0A 0A 08 96 01 12 05 68 65 6C 6C 6F 1A 06 E4 BD A0 E5 A5 BD";
+
+class BytePaneInWindow : public QtWindowTest {
+ protected:
+  void DeserialiseSample() {
+    w().SetText(kInputBox, kSampleMessage);
+    w().RunEvent(kDeserialiseButton, Event::kClicked);
+  }
+  BytePane& pane() { return *w().byte_pane(); }
+  QRect Place(QWidget* widget) {
+    return QRect(widget->mapTo(w().ControlWidget(MainWindowDescription().tab_control_name), QPoint(0, 0)),
+                 widget->size());
+  }
+  QRect DescribedTree() {
+    const ControlDescription* tree = FindControl(kTreeView);
+    return QRect(tree->left, tree->top, tree->width, tree->height);
+  }
+};
+
+TEST_F(BytePaneInWindow, HiddenThePageIsAsDescribedShownTreeAndPaneShareTheTreesPlace) {
+  w().SelectPage(1);
+  EXPECT_FALSE(pane().isVisible());
+  EXPECT_EQ(Place(w().tree_view()), DescribedTree());
+
+  QTest::mouseClick(Widget<QCheckBox>(kBytePaneBox), Qt::LeftButton);
+  ASSERT_TRUE(w().byte_pane_shown());
+  EXPECT_TRUE(pane().isVisible());
+  const QRect tree = Place(w().tree_view());
+  const QRect bytes = Place(&pane());
+  EXPECT_TRUE(DescribedTree().contains(tree));
+  EXPECT_TRUE(DescribedTree().contains(bytes));
+  EXPECT_FALSE(tree.intersects(bytes));
+  EXPECT_EQ(tree.left(), DescribedTree().left());
+  EXPECT_EQ(bytes.right(), DescribedTree().right());
+  // A whole row of the hex view fits.
+  EXPECT_GE(pane().byte_view()->width(), pane().byte_view()->sizeHint().width());
+
+  // Remembered for the next window.
+  window_ = std::make_unique<QtWindow>();
+  window_->show();
+  w().SelectPage(1);
+  EXPECT_TRUE(w().byte_pane_shown());
+  EXPECT_TRUE(pane().isVisible());
+  w().SetChoice(kBytePaneBox, 0);
+  EXPECT_FALSE(pane().isVisible());
+  EXPECT_EQ(Place(w().tree_view()), DescribedTree());
+}
+
+TEST_F(BytePaneInWindow, SelectingAnItemLightsItsFieldAndListsItsReadings) {
+  w().SetChoice(kBytePaneBox, 1);
+  DeserialiseSample();
+  ByteView* view = pane().byte_view();
+  EXPECT_EQ(view->bytes().size(), 20u);
+
+  w().SelectTreeItem(3);  // 96 01{value: 150}
+  ASSERT_TRUE(view->has_field());
+  EXPECT_EQ(view->field(), (FieldBytes{2, 3, 3, 5}));
+  ASSERT_EQ(pane().ReadingCount(), 2);
+  EXPECT_EQ(pane().ReadingName(0), "uint64");
+  EXPECT_EQ(pane().ReadingShown(1), "75");
+
+  // The keyboard moves the selection, and the pane follows.
+  w().tree_view()->setFocus();
+  QTest::keyClick(w().tree_view(), Qt::Key_Down);
+  EXPECT_EQ(w().TreeCurrentItem(), 4);
+  EXPECT_EQ(view->field(), (FieldBytes{5, 6, 7, 12}));
+  EXPECT_EQ(pane().ReadingCount(), 0);  // a header has no readings
+
+  w().SelectTreeItem(9);
+  EXPECT_EQ(view->field(), (FieldBytes{12, 13, 14, 20}));
+  ASSERT_GE(pane().ReadingCount(), 1);
+  EXPECT_EQ(pane().ReadingName(0), "utf8");
+  pane().CopyReading(0);  // through the window's clipboard
+  EXPECT_EQ(w().clipboard(), Gbk("你好"));
+
+  // A new decode forgets the selection.
+  DeserialiseSample();
+  EXPECT_FALSE(view->has_field());
+  EXPECT_EQ(pane().ReadingCount(), 0);
+}
+
+TEST_F(BytePaneInWindow, ClickingAByteSelectsTheDeepestItemHoldingItAndExpandsItsAncestors) {
+  w().SetChoice(kBytePaneBox, 1);
+  DeserialiseSample();
+  w().tree_view()->collapseAll();
+  ByteView* view = pane().byte_view();
+  TreeItemModel* model = w().tree_model();
+  auto expanded = [&](int item) { return w().tree_view()->isExpanded(model->IndexOfId(model->items().IdAt(item))); };
+
+  struct Row {
+    std::int64_t offset;
+    int item;
+  } rows[] = {{4, 3}, {1, 1}, {0, 0}, {9, 6}, {6, 5}, {12, 7}, {19, 9}};
+  for (const Row& row : rows) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->HexCell(row.offset).center());
+    EXPECT_EQ(w().TreeCurrentItem(), row.item) << "byte " << row.offset;
+    for (int up = w().TreeParent(row.item); up != -1; up = w().TreeParent(up)) {
+      EXPECT_TRUE(expanded(up)) << "byte " << row.offset << ", ancestor " << up;
+    }
+  }
+  EXPECT_EQ(view->field(), (FieldBytes{12, 13, 14, 20}));
+}
+
+TEST_F(BytePaneInWindow, AnEnlargedWindowGivesTheTreeAndThePaneTheRoom) {
+  w().SetChoice(kBytePaneBox, 1);
+  w().SelectPage(1);
+  const QRect tree_before = Place(w().tree_view());
+  const QRect pane_before = Place(&pane());
+  w().resize(w().size() + QSize(300, 200));
+  const QRect tree = Place(w().tree_view());
+  const QRect bytes = Place(&pane());
+  EXPECT_EQ(tree.height(), tree_before.height() + 200);
+  EXPECT_EQ(bytes.height(), pane_before.height() + 200);
+  EXPECT_EQ(tree.width() + bytes.width(), tree_before.width() + pane_before.width() + 300);
+  EXPECT_FALSE(tree.intersects(bytes));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(ControlNames, EveryNameIsAControlOfTheWindow) {
        {kInputBox, kOutputBox, kTextLengthLabel, kByteLengthLabel, kMd5Label, kSecondMd5Label, kSummaryLabel,
         kBytesToTextButton, kBytesToNumberButton, kBytesToHexButton, kHexToBytesButton, kHexToTextButton,
         kRemoveSpacesButton, kJsonListButton, kTextToBytesButton, kExtractHexButton, kSplitKeyButton,
-        kDeserialiseButton, kTreeView, kFullDecodingBox, kInputFormList, kOpenFileButton, kStatusLabel,
+        kDeserialiseButton, kTreeView, kFullDecodingBox, kInputFormList, kOpenFileButton, kStatusLabel, kBytePaneBox,
         kRsaModeLabel, kRsaNotesLabel, kRsaContentCaption, kRsaKeyCaption, kRsaResultCaption,
         kRsaSignatureCaption, kRsaContentBox, kRsaKeyBox, kRsaResultBox, kRsaSignatureBox, kRsaPaddingBox,
         kRsa1Button, kRsa2Button, kRsaSignButton, kRsaVerifyButton}) {
