@@ -12,7 +12,14 @@ ItemBytesRecorder::ItemBytesRecorder(const ProtobufDecoder& decoder, TreeBytes& 
 
 void ItemBytesRecorder::ItemShown(const ShownItem& item) {
   // Items come in index order; the record follows them one for one.
-  if (item.item == record_.ItemCount()) record_.Add(FieldBytesOf(decoder_, item.node), ItemPartOf(item.value));
+  if (item.item == record_.ItemCount()) {
+    record_.Add(FieldBytesOf(decoder_, item.node), ItemPartOf(item.value));
+    if (item.value == kItemContent) {
+      if (const NotMessage* why = decoder_.WhyNotMessage(item.node)) {
+        record_.not_messages.push_back({item.item, NotMessageReasonText(*why), why->offset});
+      }
+    }
+  }
   if (next_ != nullptr) next_->ItemShown(item);
 }
 
@@ -20,7 +27,9 @@ FieldBytes FieldBytesOf(const ProtobufDecoder& decoder, NodeId node) {
   const NodeValue& value = decoder.Node(node).value;
   const std::int32_t tag_end = value.tag_offset + value.tag_length;
   const std::int32_t payload = value.payload_offset;
-  return FieldBytes{value.tag_offset, tag_end, payload, payload + value.payload_length};
+  // A group's field runs on to the end of its end tag.
+  const std::int32_t end = payload + value.payload_length + (value.kind == NodeKind::kGroup ? value.end_tag_length : 0);
+  return FieldBytes{value.tag_offset, tag_end, payload, end};
 }
 
 ItemPart ItemPartOf(int item_value) {

@@ -81,7 +81,7 @@ struct TreeBytes {
   // tag of the field that could not be read.
   struct NotMessage {
     int item = 0;  // the byte array's content line
-    std::string_view reason;  // static text
+    Text reason;
     std::int32_t offset = 0;
   };
 

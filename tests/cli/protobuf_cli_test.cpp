@@ -75,10 +75,10 @@ TEST(ProtobufCli, DecodeDetailAddsRangesAndReadings) {
       {"decode --detail", "0A 03 08 96 01 12 02 C4 E3",
        "0A [1, Length_delimited(2)]\n  03 {length: 3}\n    08[1, Varint(0)]\n      96 01{value: 150}\n"
        "        uint64: 150\n        sint64: 75\n"
-       "12 [2, Length_delimited(2)]\n  02 {length: 2}\n    C4E3\n      gbk: 你\n"},
+       "12 [2, Length_delimited(2)]\n  02 {length: 2}\n    C4E3\n      gbk: 你\n      not a message: wire type 4 at byte 7\n"},
       {"decode --detail", "12 03 41 0A 09",
        "12 [2, Length_delimited(2)]\n  03 {length: 3}\n    410A09 {value: A\\n\\t}\n"
-       "      utf8: A\\n\\t\n      packed-varint: 65,10,9\n"},
+       "      utf8: A\\n\\t\n      packed-varint: 65,10,9\n      not a message: wire type 1 at byte 2\n"},
       {"decode --detail --json", "08 01 12 00",
        "[\n"
        "{\"index\":0,\"parent\":-1,\"text\":\"08[1, Varint(0)]\",\"value\":1,\"bold\":false,\"check\":0,"
@@ -99,9 +99,11 @@ TEST(ProtobufCli, DecodeDetailAddsRangesAndReadings) {
        "\"range\":[1,2]},\n"
        "{\"index\":2,\"parent\":1,\"text\":\"225C {value: \\\"\\\\}\",\"value\":3,\"bold\":true,\"check\":1,"
        "\"path\":\"12\",\"range\":[2,4],\"readings\":[{\"as\":\"utf8\",\"value\":\"\\\"\\\\\"},"
-       "{\"as\":\"packed-varint\",\"value\":\"34,92\"}]}\n"
+       "{\"as\":\"packed-varint\",\"value\":\"34,92\"}],\"not_message\":\"length beyond the end at byte 2\"}\n"
        "]\n"},
-      {"decode --detail", "0D 00 00 80 3F", ""},  // not a message: nothing, as without --detail
+      {"decode --detail", "12 02 0A 05",
+       "12 [2, Length_delimited(2)]\n  02 {length: 2}\n    0A05 {value: \\n\\x05}\n"
+       "      utf8: \\n\\x05\n      packed-varint: 10,5\n      not a message: length beyond the end at byte 2\n"},
   };
   for (const auto& c : cases) {
     const Result r = RunCli(c.args, c.input);

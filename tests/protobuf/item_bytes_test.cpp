@@ -146,5 +146,40 @@ TEST_F(ItemBytesProperties, FieldsSplitIntoTagLengthAndPayload) {
   EXPECT_TRUE(ItemReadings(record, 0, window_.TreeItemValue(0)).empty());
 }
 
+// Every wire type: a group's header runs to the end of its end tag; the
+// fixed-width values read little-endian.
+TEST_F(ItemBytesProperties, GroupsAndFixedWidthFieldsWithEveryWireType) {
+  // 0B (08 01) 0C | 15 00 00 B0 40 | 19 00 00 00 00 00 00 F0 3F
+  const Bytes message = testing::FromSpaced("0B 08 01 0C 15 00 00 B0 40 19 00 00 00 00 00 00 F0 3F");
+  ProtobufDecoder decoder;
+  ASSERT_NE(decoder.Parse(message, DecodeOptions{.full = true}), kNoNode);
+  TreeBytes& record = *window_.TreeBytesToFill();
+  record.message = message;
+  ItemBytesRecorder recorder(decoder, record, nullptr);
+  ShowInTree(decoder, window_, &recorder);
+  ASSERT_EQ(record.ItemCount(), 7);
+  EXPECT_EQ(record.ItemRange(0), (ByteRange{0, 4}));  // the group, end tag included
+  EXPECT_EQ(record.ItemRange(1), (ByteRange{1, 3}));
+  EXPECT_EQ(record.ItemRange(3), (ByteRange{4, 9}));
+  EXPECT_EQ(record.ItemRange(4), (ByteRange{5, 9}));
+  EXPECT_EQ(record.ItemRange(6), (ByteRange{10, 18}));
+  EXPECT_EQ(record.DeepestItemAt(3), 0);  // the end tag belongs to the group
+  EXPECT_EQ(ItemReadings(record, 4, window_.TreeItemValue(4)).at(1).value, "5.5");
+  EXPECT_EQ(ItemReadings(record, 6, window_.TreeItemValue(6)).at(1).value, "1");
+}
+
+// A byte array that was tried as a message keeps the reason it is not one,
+// at an offset in the whole input.
+TEST_F(ItemBytesProperties, ByteArraysKeepWhyTheyAreNotMessages) {
+  DeserialiseBytes(window_, testing::FromSpaced("08 01 12 02 0A 05"), nullptr);
+  const TreeBytes& record = window_.tree_bytes();
+  ASSERT_EQ(record.ItemCount(), 5);
+  const TreeBytes::NotMessage* why = record.NotMessageOf(4);
+  ASSERT_NE(why, nullptr);
+  EXPECT_EQ(why->reason, "length beyond the end");
+  EXPECT_EQ(why->offset, 4);
+  EXPECT_EQ(record.NotMessageOf(1), nullptr);
+}
+
 }  // namespace
 }  // namespace wirekit
