@@ -162,7 +162,7 @@ void ByteView::paintEvent(QPaintEvent*) {
   const QColor offset_colour = palette().color(QPalette::PlaceholderText);
   const QColor text_colour = palette().color(QPalette::Text);
 
-  char line[kRowChars];
+  char line[kOffsetDigits];
   for (std::int64_t row = first; row < last; ++row) {
     const int y = static_cast<int>(row - first) * line_height_;
     const std::int64_t at = row * kBytesPerRow;
@@ -182,19 +182,20 @@ void ByteView::paintEvent(QPaintEvent*) {
       i = j;
     }
 
-    std::fill(line, line + kRowChars, ' ');
+    // Each cell at its own column: the face's advance need not be a whole
+    // number of pixels, so a whole row drawn as one string would drift away
+    // from the shaded cells.
     for (int d = 0; d < kOffsetDigits; ++d) line[kOffsetDigits - 1 - d] = kUpperHexDigits[(at >> (4 * d)) & 0xF];
     painter.setPen(offset_colour);
     painter.drawText(0, y + ascent, QString::fromLatin1(line, kOffsetDigits));
+    painter.setPen(text_colour);
     for (int i = 0; i < count; ++i) {
       const std::uint8_t b = bytes_[at + i];
-      line[HexColumn(i)] = kUpperHexDigits[b >> 4];
-      line[HexColumn(i) + 1] = kUpperHexDigits[b & 0xF];
-      line[TextColumn(i)] = Printable(b) ? static_cast<char>(b) : '.';
+      const auto& hex = kHexPairs[b];
+      const char text = Printable(b) ? static_cast<char>(b) : '.';
+      painter.drawText(HexColumn(i) * char_width_, y + ascent, QString::fromLatin1(hex.data(), 2));
+      painter.drawText(TextColumn(i) * char_width_, y + ascent, QString(QLatin1Char(text)));
     }
-    painter.setPen(text_colour);
-    painter.drawText(kHexStart * char_width_, y + ascent,
-                     QString::fromLatin1(line + kHexStart, kTextStart + count - kHexStart));
   }
 
   // The frame around the selected item's own bytes, row by row.

@@ -6,8 +6,11 @@
 // closed.
 //
 // A hidden option for the documentation: `--screenshot DIR` shows a sample
-// message on every page, saves one PNG per page into DIR and exits.
+// message on every page, saves one PNG per page into DIR, then one of the
+// protobuf page with the byte pane shown and a field lit up, and exits. The
+// shots leave the remembered choices as they were.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
 #include <QTabBar>
@@ -22,25 +25,47 @@
 namespace {
 
 constexpr std::string_view kSampleInput = "0A 0A 08 96 01 12 05 68 65 6C 6C 6F 1A 06 E4 BD A0 E5 A5 BD";
+// The content line "68656C6C6F {value: hello}" of the sample.
+constexpr int kShownItem = 6;
+
+// Shows or hides the byte pane, its box checked to match, without
+// remembering the choice.
+void ShowBytePane(wirekit::QtWindow& window, bool shown) {
+  if (auto* box = dynamic_cast<QCheckBox*>(window.ControlWidget(wirekit::kBytePaneBox))) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(shown);
+  }
+  window.SetBytePaneShown(shown);
+}
+
+bool Save(wirekit::QtWindow& window, const QString& dir, const QString& name) {
+  QApplication::processEvents();
+  const QString path = QDir(dir).filePath(name);
+  if (window.grab().save(path)) return true;
+  std::fprintf(stderr, "wirekit: cannot write %s\n", qPrintable(path));
+  return false;
+}
 
 int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   if (!QDir().mkpath(dir)) {
     std::fprintf(stderr, "wirekit: cannot create %s\n", qPrintable(dir));
     return 1;
   }
+  const bool pane_was_shown = window.byte_pane_shown();
+  ShowBytePane(window, false);
   window.SetText(wirekit::kInputBox, kSampleInput);
   const int pages = window.tab_bar()->count();
   for (int page = 0; page < pages; ++page) {
     if (page == 1) window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
     window.SelectPage(page);
-    QApplication::processEvents();
-    const QString path = QDir(dir).filePath(QStringLiteral("wirekit-page%1.png").arg(page));
-    if (!window.grab().save(path)) {
-      std::fprintf(stderr, "wirekit: cannot write %s\n", qPrintable(path));
-      return 1;
-    }
+    if (!Save(window, dir, QStringLiteral("wirekit-page%1.png").arg(page))) return 1;
   }
-  return 0;
+  window.SelectPage(1);
+  ShowBytePane(window, true);
+  window.SelectTreeItem(kShownItem);
+  const bool saved = Save(window, dir, QStringLiteral("wirekit-byte-pane.png"));
+  ShowBytePane(window, pane_was_shown);
+  return saved ? 0 : 1;
 }
 
 }  // namespace
