@@ -54,7 +54,21 @@ void PrintDetailedTree(MemoryWindow& window, TreePrinter& printer) {
 // Decodes one message into a printer of its own: the command of 按钮_解析
 // on bytes; for JSON the window hears the tags of the headers added (the
 // field paths of value lines). Returns whether anything was printed.
-bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool json) {
+// Prints why a decode gave no tree, as `decode` reports it; answers whether
+// there was such a reason. An empty gRPC frame is an empty tree, no failure.
+bool ReportNoTree(const DeserialiseResult& result, bool empty_is_failure) {
+  if (result.no_bytes && empty_is_failure) {
+    std::fputs("decode: no bytes to decode\n", stderr);
+    return true;
+  }
+  if (!result.not_message) return false;
+  const std::string line = "decode: not a message: " + NotMessageReasonText(*result.not_message) + " at byte " +
+                           std::to_string(result.not_message->offset) + "\n";
+  std::fputs(line.c_str(), stderr);
+  return true;
+}
+
+bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool json, DeserialiseResult& result) {
   bool printed = false;
   TreePrinter printer(json ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw,
                       [&printed](std::string_view piece) {
@@ -64,11 +78,11 @@ bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool 
   if (inv.Has("--detail")) {
     // Ranges and readings need the finished tree: it is kept, then printed.
     inv.window.TreeClear();
-    DeserialiseBytes(inv.window, message, nullptr);
+    result = DeserialiseBytes(inv.window, message, nullptr);
     PrintDetailedTree(inv.window, printer);
   } else {
     TreePrintingWindow window(inv.window, printer);
-    DeserialiseBytes(window, message, json ? &window : nullptr);
+    result = DeserialiseBytes(window, message, json ? &window : nullptr);
   }
   printer.Finish();
   return printed;
@@ -76,7 +90,10 @@ bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool 
 
 // gRPC frames: each message's tree after a line "# message K of M: L bytes";
 // for JSON one array of the messages' arrays.
-void DecodeMessages(Invocation& inv, const std::vector<std::span<const std::uint8_t>>& messages, bool json) {
+// Answers whether every frame was a message (or empty).
+bool DecodeMessages(Invocation& inv, const std::vector<std::span<const std::uint8_t>>& messages, bool json) {
+  bool all = true;
+  DeserialiseResult result;
   const std::string_view end = LineEnd(inv);
   const std::size_t count = messages.size();
   if (json) {
@@ -89,37 +106,45 @@ void DecodeMessages(Invocation& inv, const std::vector<std::span<const std::uint
         WriteToStdout(",");
         WriteToStdout(end);
       }
-      if (!DecodeMessage(inv, messages[k], json)) {
+      if (!DecodeMessage(inv, messages[k], json, result)) {
         WriteToStdout("[]");
         WriteToStdout(end);
       }
+      std::fflush(stdout);
+      all = !ReportNoTree(result, false) && all;
       continue;
     }
     const std::string line = "# message " + std::to_string(k + 1) + " of " + std::to_string(count) + ": " +
                              std::to_string(messages[k].size()) + " bytes";
     WriteToStdout(line);
     WriteToStdout(end);
-    DecodeMessage(inv, messages[k], json);
+    DecodeMessage(inv, messages[k], json, result);
+    std::fflush(stdout);
+    all = !ReportNoTree(result, false) && all;
   }
   if (json) {
     WriteToStdout("]");
     WriteToStdout(end);
   }
+  return all;
 }
 
 }  // namespace
 
 int RunDecode(Invocation& inv) {
   const bool json = inv.Has("--json");
+  if (inv.Has("--full")) inv.window.SetChoice(kFullDecodingBox, 1);
+  bool failed = false;
+  DeserialiseResult result;
   if (WantsMessageInput(inv)) {
     const std::optional<InputOptions> options = MessageInputOptions(inv);
     if (!options) return kExitUsage;
     MessageSource source;
     if (!source.Read(inv, "decode", *options)) return kExitUsage;
     if (options->grpc) {
-      DecodeMessages(inv, source.input().messages(), json);
+      failed = !DecodeMessages(inv, source.input().messages(), json);
     } else {
-      DecodeMessage(inv, source.input().messages().front(), json);
+      DecodeMessage(inv, source.input().messages().front(), json, result);
     }
   } else {
     auto input = inv.MainInput();
@@ -129,20 +154,22 @@ int RunDecode(Invocation& inv) {
     // TreePrintingWindow.
     TreePrinter printer(json ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw, WriteToStdout);
     if (inv.Has("--detail")) {
-      DeserialiseWith(inv.window, nullptr);
+      result = DeserialiseWith(inv.window, nullptr);
       PrintDetailedTree(inv.window, printer);
     } else {
       TreePrintingWindow window(inv.window, printer);
-      DeserialiseWith(window, json ? &window : nullptr);
+      result = DeserialiseWith(window, json ? &window : nullptr);
     }
     printer.Finish();
   }
   std::fflush(stdout);
   inv.PrintMessageBoxes();
-  return kExitOk;
+  failed = ReportNoTree(result, true) || failed;
+  return failed ? kExitFailed : kExitOk;
 }
 
 int RunCodegen(Invocation& inv) {
+  if (inv.Has("--full")) inv.window.SetChoice(kFullDecodingBox, 1);
   if (WantsMessageInput(inv)) {
     const std::optional<InputOptions> options = MessageInputOptions(inv);
     if (!options) return kExitUsage;

@@ -1,6 +1,7 @@
 #include "codegen/codegen_commands.h"
 
 #include "codegen/builder_code.h"
+#include "protobuf/decode_choices.h"
 #include "protobuf/input_box_message.h"
 #include "protobuf/protobuf_decoder.h"
 #include "window/control_names.h"
@@ -15,7 +16,7 @@ void GenerateCode(Window& window) {
 
 void GenerateCodeFromBytes(Window& window, std::span<const std::uint8_t> message) {
   ProtobufDecoder decoder;
-  decoder.Parse(message);
+  decoder.Parse(message, DecodeOptionsOf(window));
   window.SetClipboard(GenerateBuilderCode(decoder));
 }
 

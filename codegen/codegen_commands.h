@@ -15,7 +15,8 @@ namespace wirekit {
 // tree currently shown is not looked at.
 void GenerateCode(Window& window);
 
-// Decodes `message` afresh and puts its builder code on the clipboard; input
+// Decodes `message` afresh (with every wire type while the analysis strip's
+// 全部类型 is checked) and puts its builder code on the clipboard; input
 // that is empty or not a message gives the header alone.
 void GenerateCodeFromBytes(Window& window, std::span<const std::uint8_t> message);
 

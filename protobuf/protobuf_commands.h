@@ -6,16 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "protobuf/protobuf_decoder.h"
 #include "window/control_names.h"
 #include "window/window.h"
 
 namespace wirekit {
 
 class TreeListener;  // protobuf/tree_presentation.h
+
+// What a deserialise gave, beyond the tree (wirekit-cli's exit status).
+struct DeserialiseResult {
+  bool refused = false;                   // the input form refused the input
+  bool no_bytes = false;                  // nothing to decode: nothing changed
+  std::optional<NotMessage> not_message;  // the bytes are not a message: why
+};
 
 inline constexpr int kProtobufPage = 1;
 
@@ -26,7 +35,7 @@ inline constexpr int kProtobufPage = 1;
 void Deserialise(Window& window);
 // The same, with a listener that hears of every tree item as it is added
 // (see ShowInTree); wirekit-cli's printing window is one.
-void DeserialiseWith(Window& window, TreeListener* listener);
+DeserialiseResult DeserialiseWith(Window& window, TreeListener* listener);
 
 // The analysis strip's open-file button, and a file dropped on the window:
 // decodes the file's bytes (gzip data inflated) without touching the input
@@ -34,11 +43,18 @@ void DeserialiseWith(Window& window, TreeListener* listener);
 // not be read.
 void DeserialiseFile(Window& window, const std::string& path);
 
-// Decodes `message` into the tree view: an empty message changes nothing;
+// Decodes `message` into the tree view, with every wire type while the
+// analysis strip's 全部类型 is checked: an empty message changes nothing;
 // otherwise the tree is cleared, filled when the bytes are a message (every
-// item with children expanded) and left empty when they are not, and the
-// protobuf page is shown.
-void DeserialiseBytes(Window& window, std::span<const std::uint8_t> message, TreeListener* listener = nullptr);
+// item with children expanded) and left empty when they are not, the status
+// line then saying why (in Chinese, with the byte offset), and the protobuf
+// page is shown.
+DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t> message,
+                                   TreeListener* listener = nullptr);
+
+// The status line for bytes that are not a message (GBK), e.g.
+// "不是消息：长度超出末尾，在第 0 字节".
+Text NotMessageStatus(const NotMessage& why);
 
 // Double-click on the tree: for a value line, a message box with its path.
 void ShowPath(Window& window);

@@ -22,8 +22,6 @@ TEST(ProtobufCli, DecodePrintsTheTreeAsTheWindowShowsIt) {
       {"decode", "12 06 E4 BD A0 E5 A5 BD", "12 [2, Length_delimited(2)]\n  06 {length: 6}\n    E4BDA0E5A5BD {value: 你好}\n"},
       {"decode", "12 03 41 0A 09", "12 [2, Length_delimited(2)]\n  03 {length: 3}\n    410A09 {value: A\\n\\t}\n"},
       {"decode --binary", std::string("\x08\x96\x01", 3), "08[1, Varint(0)]\n  96 01{value: 150}\n"},
-      {"decode", "0D 00 00 80 3F", ""},  // not a message
-      {"decode", "", ""},
       {"decode --json", "0A 03 08 96 01",
        "[\n"
        "{\"index\":0,\"parent\":-1,\"text\":\"0A [1, Length_delimited(2)]\",\"value\":1,\"bold\":false,\"check\":0},\n"
@@ -45,6 +43,47 @@ TEST(ProtobufCli, DecodePrintsTheTreeAsTheWindowShowsIt) {
     EXPECT_EQ(r.status, 0) << c.args << " " << c.input << r.err;
     EXPECT_EQ(r.out, c.out) << c.args << " " << c.input;
   }
+}
+
+TEST(ProtobufCli, DecodeSaysWhyTheInputIsNotAMessageAndFails) {
+  const struct {
+    const char* args;
+    std::string input;
+    const char* err;
+  } cases[] = {
+      {"decode", "0D 00 00 80 3F", "decode: not a message: wire type 5 at byte 0\n"},
+      {"decode --full", "08 01 0F", "decode: not a message: wire type 7 at byte 2\n"},
+      {"decode", "0A", "decode: not a message: length beyond the end at byte 0\n"},
+      {"decode --full", "0A", "decode: not a message: length beyond the end at byte 0\n"},
+      {"decode --binary", std::string("\x08", 1), "decode: not a message: varint beyond the end at byte 0\n"},
+      {"decode --full --json", "08 01 0B 08 01", "decode: not a message: group not closed at byte 2\n"},
+      {"decode --full", "05 00 02 00 01", "decode: not a message: field number out of range at byte 0\n"},
+      {"decode", "", "decode: no bytes to decode\n"},
+      {"decode --full --binary", "", "decode: no bytes to decode\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(c.args, c.input);
+    EXPECT_EQ(r.status, 1) << c.args << " " << c.input;
+    EXPECT_EQ(r.out, "") << c.args << " " << c.input;
+    EXPECT_EQ(r.err, c.err) << c.args << " " << c.input;
+  }
+}
+
+TEST(ProtobufCli, FullDecodesEveryWireType) {
+  const Result tree = RunCli("decode --full", "0D 00 00 B0 40 1B 08 01 1C");
+  EXPECT_EQ(tree.status, 0) << tree.err;
+  EXPECT_EQ(tree.out,
+            "0D[1, fix-32-bits(5)]\n  00 00 B0 40{value: 1085276160}\n"
+            "1B [3, Start_group(3)]\n  08[1, Varint(0)]\n    01{value: 1}\n");
+  const Result json = RunCli("decode --full --json", "09 00 00 00 00 00 00 F0 3F");
+  EXPECT_NE(json.out.find("\"text\":\"00 00 00 00 00 00 F0 3F{value: 4607182418800017408}\",\"value\":6,"
+                          "\"bold\":true,\"check\":1,\"path\":\"09\"}"),
+            std::string::npos)
+      << json.out;
+  const Result code = RunCli("codegen --full", "0D 00 00 B0 40 1B 08 01 1C");
+  EXPECT_EQ(code.status, 0);
+  EXPECT_NE(code.out.find("pb.setInt (“0D”, 1085276160)\npb.setVarint (“1B.08”, 1)\n"), std::string::npos) << code.out;
+  EXPECT_EQ(RunCli("decode", "0D 00 00 B0 40").status, 1);  // off by default
 }
 
 TEST(ProtobufCli, CodegenPrintsTheClipboardText) {

@@ -9,6 +9,7 @@
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "convert/bytes_helper.h"
+#include "platform/encoding.h"
 #include "protobuf/guess_text.h"
 #include "protobuf/protobuf_commands.h"
 #include "tests/support/nested_message.h"
@@ -103,6 +104,36 @@ TEST_F(ProtobufPage, InputThatIsNotAMessageEmptiesTheTree) {
   Deserialise(" \r\n");  // decodes to nothing: nothing happens
   EXPECT_EQ(window_.TreeItemCount(), 2);
   EXPECT_EQ(window_.current_page(), 0);
+}
+
+TEST_F(ProtobufPage, TheFullDecodingChoiceReadsEveryWireTypeAndTheStatusLineSaysWhyNot) {
+  Deserialise("1B 0D 00 00 B0 40 1C");
+  EXPECT_EQ(window_.TreeItemCount(), 0);
+  // 不是消息：不支持的线类型 3，在第 0 字节
+  EXPECT_EQ(window_.GetText(kStatusLabel), Utf8ToGb18030("不是消息：不支持的线类型 3，在第 0 字节").value());
+
+  window_.SetChoice(kFullDecodingBox, 1);
+  Deserialise("1B 0D 00 00 B0 40 1C");
+  EXPECT_EQ(window_.GetText(kStatusLabel), "");  // cleared by the next decode
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"1B [3, Start_group(3)]", "  0D[1, fix-32-bits(5)]",
+                                                "    00 00 B0 40{value: 1085276160}"}));
+  for (int i = 0; i < window_.TreeItemCount(); ++i) EXPECT_EQ(window_.TreeIsExpanded(i), window_.TreeHasChildren(i));
+
+  // Fixed-width value lines work with show path and the copy items.
+  window_.SetCurrentItem(Find("00 00 B0 40{value: 1085276160}"));
+  ASSERT_TRUE(Dispatch(window_, kTreeView, Event::kDoubleClicked));
+  EXPECT_EQ(window_.message_boxes(), (std::vector<MessageBoxRecord>{{"1B.0D", Text(kPathCaption)}}));
+  ASSERT_TRUE(Click(kMenuCopyValue));
+  EXPECT_EQ(window_.clipboard(), "1085276160");
+  ASSERT_TRUE(Click(kMenuCopyText));
+  EXPECT_EQ(window_.clipboard(), "00 00 B0 40{value: 1085276160}");
+  ASSERT_TRUE(Click(kMenuGenerateCode));
+  EXPECT_NE(window_.clipboard()->find("pb.setInt (\xA1\xB0" "1B.0D\xA1\xB1, 1085276160)"), std::string::npos);
+
+  Deserialise("0B 08 01");
+  EXPECT_EQ(window_.TreeItemCount(), 0);
+  // 不是消息：分组未结束，在第 0 字节
+  EXPECT_EQ(window_.GetText(kStatusLabel), Utf8ToGb18030("不是消息：分组未结束，在第 0 字节").value());
 }
 
 TEST(GuessText, ShowsValidUtf8AsGb2312OrEscapes) {
