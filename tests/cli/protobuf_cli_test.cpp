@@ -52,6 +52,7 @@ TEST(ProtobufCli, DecodeSaysWhyTheInputIsNotAMessageAndFails) {
     const char* err;
   } cases[] = {
       {"decode", "0D 00 00 80 3F", "decode: not a message: wire type 5 at byte 0\n"},
+      {"decode --detail", "0D 00 00 80 3F", "decode: not a message: wire type 5 at byte 0\n"},
       {"decode --full", "08 01 0F", "decode: not a message: wire type 7 at byte 2\n"},
       {"decode", "0A", "decode: not a message: length beyond the end at byte 0\n"},
       {"decode --full", "0A", "decode: not a message: length beyond the end at byte 0\n"},
