@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <ctime>
 #include <random>
+#include <string>
 
 #include "app/event_table.h"
 #include "app/memory_window.h"
@@ -79,6 +81,36 @@ const Text& TenMegabytesOfHex() {
   return hex;
 }
 
+// Wall and thread processor time of one phase of a benchmark, summed over
+// its iterations and reported per iteration as NAME_ms and NAME_cpu_ms.
+class PhaseClock {
+ public:
+  explicit PhaseClock(std::string name) : name_(std::move(name)) {}
+  void Start() {
+    wall_.start();
+    cpu_start_ = ThreadCpuMs();
+  }
+  void Stop() {
+    wall_ms_ += static_cast<double>(wall_.nsecsElapsed()) / 1e6;
+    cpu_ms_ += ThreadCpuMs() - cpu_start_;
+  }
+  void Report(benchmark::State& state) const {
+    using C = benchmark::Counter;
+    state.counters[name_ + "_ms"] = C(wall_ms_, C::kAvgIterations);
+    state.counters[name_ + "_cpu_ms"] = C(cpu_ms_, C::kAvgIterations);
+  }
+
+ private:
+  static double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  }
+  std::string name_;
+  QElapsedTimer wall_;
+  double wall_ms_ = 0, cpu_ms_ = 0, cpu_start_ = 0;
+};
+
 QtWindow& Window() {
   static QtWindow* window = [] {
     auto* w = new QtWindow;
@@ -106,7 +138,7 @@ void BM_DeserialiseTenMegabytesOfHex(benchmark::State& state) {
   }
   const Text& hex = TenMegabytesOfHex();
   auto* button = dynamic_cast<QPushButton*>(w.ControlWidget(kDeserialiseButton));
-  double click_ms = 0, paint_ms = 0;
+  PhaseClock click("click"), paint("paint");
   for (auto _ : state) {
     state.PauseTiming();
     // The tree of the previous round stays: clearing it is part of the command.
@@ -114,15 +146,15 @@ void BM_DeserialiseTenMegabytesOfHex(benchmark::State& state) {
     PasteIntoInput(w, hex);
     QApplication::processEvents();
     state.ResumeTiming();
-    QElapsedTimer clock;
-    clock.start();
-    button->click();                                // fill and expand
-    click_ms += clock.restart();
-    w.tree_view()->viewport()->repaint();           // lay out and paint the first screen
-    paint_ms += clock.elapsed();
+    click.Start();
+    button->click();  // clear, fill and expand
+    click.Stop();
+    paint.Start();
+    w.tree_view()->viewport()->repaint();  // lay out and paint the first screen
+    paint.Stop();
   }
-  state.counters["click_ms"] = benchmark::Counter(click_ms, benchmark::Counter::kAvgIterations);
-  state.counters["paint_ms"] = benchmark::Counter(paint_ms, benchmark::Counter::kAvgIterations);
+  click.Report(state);
+  paint.Report(state);
   state.counters["items"] = w.TreeItemCount();
   state.counters["hex_MB"] = static_cast<double>(hex.size()) / 1e6;
 }
@@ -160,31 +192,36 @@ BENCHMARK(BM_ScrollTheFilledTreeToItsEnd)->Unit(benchmark::kMillisecond)->UseRea
 void BM_TreeOfAMillionItems(benchmark::State& state) {
   QtWindow& w = Window();
   w.SelectPage(1);
-  double add_ms = 0, expand_ms = 0, paint_ms = 0, clear_ms = 0;
+  // Wall and thread processor time per phase: on a loaded machine the
+  // processor time is the steadier figure.
+  PhaseClock add("add"), expand("expand"), paint("layout_paint"), clear("clear");
+  w.TreeClear();  // from an empty tree
   for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
+    add.Start();
     for (int field = 0; field < 1'000'000 / 3; ++field) {
       const int header = w.TreeAddItem(-1, "0A [1, Length_delimited(2)]", 1, false, 0);
       const int length = w.TreeAddItem(header, "02 {length: 2}", 2, false, 0);
       w.TreeAddItem(length, "08 01 {value: 1}", 3, true, 1);
     }
-    add_ms += clock.restart();
-    for (int i = 0; i < w.TreeItemCount(); ++i) {
-      if (w.TreeHasChildren(i)) w.TreeExpand(i);
-    }
-    expand_ms += clock.restart();
+    add.Stop();
+    expand.Start();
+    // As the deserialise command does: every item with children, inside a
+    // command (the window expands them together when it ends).
+    w.RunAsCommand([](auto& window) {
+      for (int i = 0; i < window.TreeItemCount(); ++i) {
+        if (window.TreeHasChildren(i)) window.TreeExpand(i);
+      }
+    });
+    expand.Stop();
+    paint.Start();
     w.tree_view()->viewport()->repaint();
     QApplication::processEvents();
-    paint_ms += clock.restart();
+    paint.Stop();
+    clear.Start();
     w.TreeClear();
-    clear_ms += clock.restart();
+    clear.Stop();
   }
-  using C = benchmark::Counter;
-  state.counters["add_ms"] = C(add_ms, C::kAvgIterations);
-  state.counters["expand_ms"] = C(expand_ms, C::kAvgIterations);
-  state.counters["layout_paint_ms"] = C(paint_ms, C::kAvgIterations);
-  state.counters["clear_ms"] = C(clear_ms, C::kAvgIterations);
+  for (PhaseClock* phase : {&add, &expand, &paint, &clear}) phase->Report(state);
 }
 BENCHMARK(BM_TreeOfAMillionItems)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

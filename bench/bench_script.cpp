@@ -6,6 +6,7 @@
 
 #include "app/event_table.h"
 #include "app/memory_window.h"
+#include "platform/script_engine.h"
 #include "script/json_document.h"
 #include "window/control_names.h"
 
@@ -93,7 +94,35 @@ void BM_JsonList(benchmark::State& state) {
   state.counters["values/s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_JsonList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JsonList)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a script costs a command beside the script itself: a fresh worker
+// (process start, engine, one round trip), a new engine in the running
+// worker and its first evaluation, and one more evaluation.
+void BM_ScriptWorkerStart(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScriptEngine::StopWorker();
+    state.ResumeTiming();
+    ScriptEngine engine;
+    benchmark::DoNotOptimize(engine.EvalTruth("true"));
+  }
+}
+BENCHMARK(BM_ScriptWorkerStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScriptEngineOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    ScriptEngine engine;
+    benchmark::DoNotOptimize(engine.EvalTruth("true"));
+  }
+}
+BENCHMARK(BM_ScriptEngineOpen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ScriptRoundTrip(benchmark::State& state) {
+  ScriptEngine engine;
+  for (auto _ : state) benchmark::DoNotOptimize(engine.EvalTruth("true"));
+}
+BENCHMARK(BM_ScriptRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The route of one GetObject and ToJson per value (two fresh engines each),
 // for comparison with the listing.

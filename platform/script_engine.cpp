@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/encoding.h"
 #include "platform/script_channel.h"
@@ -158,8 +159,12 @@ class WorkerProcess {
 
   // A worker of this process is running, or one was started and is ready.
   bool EnsureRunning() {
-    if (owner_ != getpid()) Forget();  // a forked copy of this process: the worker is the parent's
+    if (owner_ != getpid()) {  // a forked copy of this process: the workers are the parent's
+      Forget();
+      killed_.clear();
+    }
     if (fd_ >= 0) return true;
+    ReapKilled();
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     int child_end = ends[1];
@@ -226,14 +231,20 @@ class WorkerProcess {
     return true;
   }
 
+  // Kills the worker without waiting for it: freeing a large address space
+  // takes the system a while. It is reaped later (ReapKilled).
   void Kill() {
+    ReapKilled();
     if (fd_ < 0) return;
     if (owner_ == getpid()) {
       kill(pid_, SIGKILL);
-      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
+      killed_.push_back(pid_);
     }
     Forget();
+  }
+
+  void ReapKilled() {
+    std::erase_if(killed_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
   }
 
   void Forget() {
@@ -250,6 +261,7 @@ class WorkerProcess {
   std::uint64_t generation_ = 0;
   std::uint32_t next_id_ = 1;
   bool busy_ = false;
+  std::vector<pid_t> killed_;  // killed workers not reaped yet
 };
 
 }  // namespace

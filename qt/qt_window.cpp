@@ -346,6 +346,12 @@ void QtWindow::RunEvent(std::string_view control, Event event) {
   RunQueuedEvents();
 }
 
+void QtWindow::RunAsCommand(const std::function<void(Window&)>& body) {
+  if (running_command_) return;
+  RunGuarded([this, &body] { body(*this); });
+  RunQueuedEvents();
+}
+
 void QtWindow::RunQueuedEvents() {
   while (!queued_events_.empty()) {
     const auto [next_control, next_event] = std::move(queued_events_.front());
@@ -361,7 +367,7 @@ void QtWindow::RunGuarded(const std::function<void()>& action) {
     ~Running() { flag = false; }
   } running(running_command_);
   action();
-  tree_model_->Publish();
+  ShowTree();
   if (tree_bytes_filled_) {
     tree_bytes_filled_ = false;
     byte_pane_->SetBytes(tree_bytes_.message);
@@ -497,7 +503,7 @@ void QtWindow::ShowCurrentItemBytes(bool scroll) {
 void QtWindow::SelectItemAtByte(std::int64_t offset) {
   const int item = tree_bytes_.DeepestItemAt(offset);
   if (item < 0 || item >= TreeItemCount()) return;
-  tree_model_->Publish();
+  ShowTree();
   const QModelIndex index = tree_model_->IndexOfId(tree_model_->items().IdAt(item));
   for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tree_view_->expand(up);
   // The hex view stays where the user clicked.
@@ -635,7 +641,7 @@ void QtWindow::MessageBox(std::string_view text, std::string_view caption) {
 
 void QtWindow::ProcessPendingMessages() {
   if (since_pending_pass_.isValid() && since_pending_pass_.elapsed() < kPendingMessagesInterval.count()) return;
-  tree_model_->Publish();
+  ShowTree();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   since_pending_pass_.start();
   ++pending_message_passes_;
@@ -669,11 +675,44 @@ void QtWindow::SchedulePublish() {
   publish_scheduled_ = true;
   QTimer::singleShot(0, this, [this] {
     publish_scheduled_ = false;
-    tree_model_->Publish();
+    ShowTree();
   });
 }
 
+void QtWindow::ShowTree() {
+  tree_model_->Publish();
+  if (pending_expansions_.empty()) return;
+  const TreeItems& items = tree_model_->items();
+  // Which items to expand, each once, and whether they are every item with
+  // children: then the view expands them all in one pass over the tree
+  // instead of one expansion (and relayout) each.
+  std::vector<bool> pending(static_cast<std::size_t>(items.size()), false);
+  std::vector<int> ids;
+  ids.reserve(pending_expansions_.size());
+  int pending_with_children = 0;
+  for (int id : pending_expansions_) {
+    if (pending[id]) continue;
+    pending[id] = true;
+    ids.push_back(id);
+    if (!items.children(id).empty()) ++pending_with_children;
+  }
+  pending_expansions_.clear();
+  int with_children = 0;
+  for (int id = 0; id < items.size(); ++id) with_children += items.children(id).empty() ? 0 : 1;
+  const bool all = pending_with_children == with_children;
+  if (all) {
+    tree_view_->expandAll();
+  } else {
+    tree_view_->DelayLayout();
+  }
+  for (int id : ids) {
+    // An item without children is remembered as expanded, as the view does.
+    if (!all || items.children(id).empty()) tree_view_->expand(tree_model_->IndexOfId(id));
+  }
+}
+
 void QtWindow::TreeClear() {
+  pending_expansions_.clear();
   tree_model_->Clear();
   tree_bytes_ = TreeBytes();
   tree_bytes_filled_ = false;
@@ -723,8 +762,13 @@ bool QtWindow::TreeHasChildren(int index) {
 
 void QtWindow::TreeExpand(int index) {
   if (ValidIndex(index) < 0) return;
-  tree_model_->Publish();
-  tree_view_->expand(tree_model_->IndexOfId(tree_model_->items().IdAt(index)));
+  const int id = tree_model_->items().IdAt(index);
+  if (running_command_) {
+    pending_expansions_.push_back(id);  // expanded together when the view is next shown
+    return;
+  }
+  ShowTree();
+  tree_view_->expand(tree_model_->IndexOfId(id));
 }
 
 int QtWindow::TreeCurrentItem() {
@@ -738,7 +782,7 @@ void QtWindow::SelectTreeItem(int index) {
     return;
   }
   if (ValidIndex(index) < 0) return;
-  tree_model_->Publish();
+  ShowTree();
   tree_view_->setCurrentIndex(tree_model_->IndexOfId(tree_model_->items().IdAt(index)));
 }
 

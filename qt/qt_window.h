@@ -12,7 +12,9 @@
 // until the user changes the box. Labels read back exactly the caption last
 // set. Tree view: see TreeItemModel; items added during a command are shown
 // when the command ends, when it lets pending messages run, or when it asks
-// the view something (expand, current item).
+// the view to select an item. Items a command expands are expanded
+// together at that point, in one pass over the tree when they are every item
+// with children (as after a deserialise).
 //
 // Commands never nest: an event raised while a command runs (a menu choice
 // made in its popup, a text change made by the command) runs after it.
@@ -104,6 +106,10 @@ class QtWindow : public QWidget, public Window {
   // the tree. Raised while a command runs, the event waits until that command
   // has ended.
   void RunEvent(std::string_view control, Event event);
+  // Runs `body` as the window runs a command: events raised meanwhile wait
+  // until it has ended, and the tree shows what it added and expanded when it
+  // ends. Does nothing while a command runs.
+  void RunAsCommand(const std::function<void(Window&)>& body);
 
   // Decodes the file's bytes as the open-file button of the analysis strip
   // does after its dialog, and as a file dropped on the window does.
@@ -182,11 +188,13 @@ class QtWindow : public QWidget, public Window {
   void RunCommand(std::string_view control, Event event);
   void RunQueuedEvents();
   // Runs a command's work with the window marked busy, then shows what it
-  // added to the tree.
+  // added to the tree and expanded.
   void RunGuarded(const std::function<void()>& action);
   void ChooseMessageFile();
   // The first local file a drag carries, or empty.
   static std::string DraggedFile(const QMimeData* data);
+  // Publishes the items added and applies the expansions asked for.
+  void ShowTree();
   void SchedulePublish();
   int ValidIndex(int index) const;
 
@@ -210,6 +218,7 @@ class QtWindow : public QWidget, public Window {
   bool running_command_ = false;
   std::deque<std::pair<std::string, Event>> queued_events_;  // raised while a command ran
   bool publish_scheduled_ = false;
+  std::vector<int> pending_expansions_;  // item ids TreeExpand named during the running command
   bool outer_size_fixed_ = false;
   QElapsedTimer since_pending_pass_;
   int pending_message_passes_ = 0;

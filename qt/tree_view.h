@@ -20,6 +20,11 @@ class TreeView : public QTreeView {
   void set_on_right_button_pressed(std::function<void()> callback) { on_right_press_ = std::move(callback); }
   void set_on_double_clicked(std::function<void()> callback) { on_double_click_ = std::move(callback); }
 
+  // Puts the view's item layout off until it is next needed, so that
+  // expansions made until then only record the items (an expansion of a laid
+  // out view inserts the item's rows into its layout at once).
+  void DelayLayout() { scheduleDelayedItemsLayout(); }
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

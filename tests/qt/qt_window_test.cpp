@@ -440,6 +440,38 @@ TEST_F(QtWindowTest, MessageBoxesAndThePopupMenuAreModalOutsideTestMode) {
   EXPECT_EQ(w().popup_count(), 1);
 }
 
+TEST_F(QtWindowTest, ExpansionsOfACommandAreAppliedTogetherWhenItEnds) {
+  QAbstractItemModelTester tester(w().tree_model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  // a (b (c), d), e (f), g: which items a command expands, and which the view
+  // shows expanded afterwards.
+  const struct {
+    std::vector<int> expand;
+    std::vector<bool> expanded;
+  } cases[] = {
+      {{0, 1, 5}, {true, true, false, false, false, true, false}},   // every item with children
+      {{5, 1, 0, 1}, {true, true, false, false, false, true, false}},  // in another order, twice
+      {{1}, {false, true, false, false, false, false, false}},        // some: a hidden one too
+      {{0, 1, 5, 6}, {true, true, false, false, false, true, true}},  // and a leaf, as the view keeps it
+  };
+  for (const auto& c : cases) {
+    w().RunAsCommand([&c](Window& window) {
+      window.TreeClear();
+      const int a = window.TreeAddItem(-1, "a", 1, false, 0);
+      const int b = window.TreeAddItem(a, "b", 1, false, 0);
+      window.TreeAddItem(b, "c", 3, false, 0);
+      window.TreeAddItem(a, "d", 3, false, 0);
+      const int e = window.TreeAddItem(-1, "e", 1, false, 0);
+      window.TreeAddItem(e, "f", 3, false, 0);
+      window.TreeAddItem(-1, "g", 3, false, 0);
+      for (int item : c.expand) window.TreeExpand(item);
+      EXPECT_EQ(window.TreeItemCount(), 7);
+    });
+    std::vector<bool> expanded;
+    for (int id = 0; id < 7; ++id) expanded.push_back(w().tree_view()->isExpanded(w().tree_model()->IndexOfId(id)));
+    EXPECT_EQ(expanded, c.expanded) << ::testing::PrintToString(c.expand);
+  }
+}
+
 TEST_F(QtWindowTest, ALargeTreeLoadsExpandedWithTheDecodersShape) {
   // Header, length line, then value lines: the shape of a decoded message.
   constexpr int kFields = 50000;

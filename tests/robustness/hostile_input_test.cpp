@@ -184,9 +184,10 @@ struct ScriptRun {
   long milliseconds = -1;
 };
 
-// Clicks "JSON解析" on `script` in a child process. The script runs in a
-// worker of the child's; the child's own peak is read in the child (the
-// peak wait4 gives would include the worker's).
+// Clicks "JSON解析" on `script` in a child process, after a first click on a
+// plain list has started the script worker (as a window that has listed
+// before has it). The child's own peak is read in the child (the peak wait4
+// gives would include the worker's).
 ScriptRun ListJsonInChild(const std::string& script) {
   int report[2];
   if (pipe(report) != 0) return {};
@@ -195,6 +196,8 @@ ScriptRun ListJsonInChild(const std::string& script) {
     close(report[0]);
     StartUp();
     MemoryWindow w;
+    w.SetText(kInputBox, "[1]");
+    Dispatch(w, kJsonListButton, Event::kClicked);
     w.SetText(kInputBox, script);
     w.SetText(kOutputBox, "old");
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak restarts from here
@@ -229,7 +232,7 @@ TEST(HostileInput, ScriptsEndWithinTheTimeLimitAndCostTheWindowNoMemory) {
     std::printf("%s: %ld ms, peak +%ld KiB\n", script, run.milliseconds, run.peak_growth_kib);
     EXPECT_TRUE(run.completed) << script;
     // The worker is killed a sixteenth past the two-second limit at the
-    // latest; the rest is starting it.
+    // latest; the rest is the listing's few other evaluations.
 #ifndef WIREKIT_UNDER_ASAN
     EXPECT_LE(run.milliseconds, 2500) << script;
 #endif
