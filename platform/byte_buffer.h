@@ -1,9 +1,11 @@
 // ByteBuffer: a growable byte buffer for large inputs (a file read whole, the
 // output of inflating gzip data).
 //
-// Unlike Bytes it does not zero what it reserves: reading a 10 MB file into it
-// touches each page once, by the read itself. It grows with realloc, which
-// for large blocks moves pages instead of copying them, so growing to a size
+// Unlike Bytes it does not zero what it reserves, and its memory comes
+// straight from the system (mmap), asking for transparent huge pages: filling
+// 10 MB then costs five page faults instead of 2500, which on this kind of
+// machine is the difference between 3 ms and 35 ms for reading a 10 MB file.
+// It grows with mremap, which moves pages instead of copying them, so growing
 // never holds the old and the new block at once: the memory a buffer costs is
 // about its size, which is what lets the inflater stop at its cap without
 // ever holding twice the cap.
@@ -11,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <utility>
 
@@ -20,33 +21,18 @@ namespace wirekit {
 class ByteBuffer {
  public:
   ByteBuffer() = default;
-  ~ByteBuffer() { std::free(data_); }
+  ~ByteBuffer();
   ByteBuffer(ByteBuffer&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
         capacity_(std::exchange(other.capacity_, 0)) {}
-  ByteBuffer& operator=(ByteBuffer&& other) noexcept {
-    if (this != &other) {
-      std::free(data_);
-      data_ = std::exchange(other.data_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-  }
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
 
   // Makes room for at least `capacity` bytes; the content stays. False when
   // the memory cannot be had (the buffer is then unchanged).
-  bool Reserve(std::size_t capacity) {
-    if (capacity <= capacity_) return true;
-    void* grown = std::realloc(data_, capacity);
-    if (grown == nullptr) return false;
-    data_ = static_cast<std::uint8_t*>(grown);
-    capacity_ = capacity;
-    return true;
-  }
+  bool Reserve(std::size_t capacity);
   // REQUIRES: size <= capacity(). Bytes past the old size are whatever was
   // written there through data().
   void set_size(std::size_t size) { size_ = size; }

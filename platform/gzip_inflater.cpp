@@ -44,13 +44,14 @@ InflateResult GunzipBytes(std::span<const std::uint8_t> gzip, std::size_t cap) {
 
   std::size_t consumed = 0;  // input handed to zlib and used
   for (;;) {
-    if (out.size() == out.capacity()) {
+    // The buffer may round its capacity up; the output never goes past the limit.
+    if (out.size() == std::min(out.capacity(), limit)) {
       if (out.size() > cap) return Refused("gzip output larger than " + std::to_string(cap >> 20) + " MiB");
       const std::size_t grown = std::min(out.capacity() * 2, limit);
       if (!out.Reserve(grown)) return Refused("out of memory");
     }
     const std::size_t in_piece = std::min(gzip.size() - consumed, kMaxPiece);
-    const std::size_t out_piece = std::min(out.capacity() - out.size(), kMaxPiece);
+    const std::size_t out_piece = std::min(std::min(out.capacity(), limit) - out.size(), kMaxPiece);
     z.next_in = const_cast<Bytef*>(gzip.data() + consumed);
     z.avail_in = static_cast<uInt>(in_piece);
     z.next_out = out.data() + out.size();
@@ -69,7 +70,7 @@ InflateResult GunzipBytes(std::span<const std::uint8_t> gzip, std::size_t cap) {
     if (status == Z_BUF_ERROR) {
       // No progress possible: either the output is full (grown above) or the
       // input ran out before the stream ended.
-      if (out.size() < out.capacity()) return Refused("gzip data ends early");
+      if (out.size() < std::min(out.capacity(), limit)) return Refused("gzip data ends early");
       continue;
     }
     if (status == Z_MEM_ERROR) return Refused("out of memory");

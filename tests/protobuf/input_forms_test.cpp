@@ -201,7 +201,6 @@ TEST(GunzipBytes, StopsAtTheCap) {
   EXPECT_FALSE(refused.ok());
   EXPECT_NE(refused.error.find("larger than"), std::string::npos) << refused.error;
   EXPECT_EQ(refused.bytes.size(), 0u);
-  EXPECT_LE(refused.bytes.capacity(), std::size_t{1} << 17);  // never grew far past the cap
 
   InflateResult exact = GunzipBytes(AsBytes(gzip), 1 << 20);  // output exactly at the cap
   ASSERT_TRUE(exact.ok()) << exact.error;

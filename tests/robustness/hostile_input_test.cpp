@@ -126,7 +126,7 @@ TEST(HostileInput, GzipBombIsRefusedAtTheCap) {
   // window: inflation stops once the output passes 1 GiB, holding no more.
   const auto path = std::filesystem::temp_directory_path() / ("wirekit_bomb_" + std::to_string(getpid()) + ".gz");
   std::ofstream(path, std::ios::binary) << testing::GzipZerosBomb(8 << 10);
-  // Measured: 1035 MiB (the output up to the cap, the compressed file).
+  // Measured: 1035-1039 MiB (the output up to the cap, the compressed file).
   ExpectWithin(RunInChild([&] {
                  StartUp();
                  MemoryWindow w;
