@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "convert/bytes_to_number.h"
+#include "convert/varint.h"
 
 using namespace wirekit;
 
