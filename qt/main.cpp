@@ -7,8 +7,9 @@
 //
 // A hidden option for the documentation: `--screenshot DIR` shows a sample
 // message on every page, saves one PNG per page into DIR, then one of the
-// protobuf page with the byte pane shown and a field lit up, and exits. The
-// shots leave the remembered choices as they were.
+// protobuf page with the byte pane shown and a field lit up, then one of a
+// message with fixed-width fields and a group decoded with 全部类型 on, and
+// exits. The shots leave the remembered choices as they were.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +26,11 @@
 namespace {
 
 constexpr std::string_view kSampleInput = "0A 0A 08 96 01 12 05 68 65 6C 6C 6F 1A 06 E4 BD A0 E5 A5 BD";
+// A message as a schema with a string, a fixed64 timestamp, a nested message of
+// two doubles and a float, a sint32, a packed list, a bool and a group writes it.
+constexpr std::string_view kEveryWireTypeInput =
+    "0A 07 77 69 72 65 6B 69 74 11 C0 03 3C 69 00 00 00 00 1A 17 09 00 00 00 00 00 00 F8 3F 11 00 00 00 00 00 00 02 C0 "
+    "1D 00 00 B0 40 20 05 2A 04 01 02 AC 02 30 01 3B 08 96 01 3C";
 // The content line "68656C6C6F {value: hello}" of the sample.
 constexpr int kShownItem = 6;
 
@@ -63,7 +69,15 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   window.SelectPage(1);
   ShowBytePane(window, true);
   window.SelectTreeItem(kShownItem);
-  const bool saved = Save(window, dir, QStringLiteral("wirekit-byte-pane.png"));
+  bool saved = Save(window, dir, QStringLiteral("wirekit-byte-pane.png"));
+  ShowBytePane(window, false);
+  const int full_was = window.GetChoice(wirekit::kFullDecodingBox);
+  window.SetChoice(wirekit::kFullDecodingBox, 1);
+  window.SetText(wirekit::kInputBox, kEveryWireTypeInput);
+  window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
+  window.SelectPage(1);
+  saved = Save(window, dir, QStringLiteral("wirekit-full.png")) && saved;
+  window.SetChoice(wirekit::kFullDecodingBox, full_was);
   ShowBytePane(window, pane_was_shown);
   return saved ? 0 : 1;
 }
