@@ -5,15 +5,18 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/event_table.h"
 #include "window/control_names.h"
 #include "window/window_description.h"
 #include "cli/message_source.h"
+#include "cli/piece_printing.h"
 #include "cli/tree_printer.h"
 #include "cli/tree_printing_window.h"
 #include "codegen/codegen_commands.h"
+#include "protobuf/decode_choices.h"
 #include "protobuf/item_bytes.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/tree_presentation.h"
@@ -80,6 +83,8 @@ bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool 
     inv.window.TreeClear();
     result = DeserialiseBytes(inv.window, message, nullptr);
     PrintDetailedTree(inv.window, printer);
+  } else if (WorthPieces(message)) {
+    result = PrintInPieces(message, DecodeOptionsOf(inv.window), printer, std::thread::hardware_concurrency());
   } else {
     TreePrintingWindow window(inv.window, printer);
     result = DeserialiseBytes(window, message, json ? &window : nullptr);

@@ -344,6 +344,12 @@ void TreePrinter::Add(const PrintedItem& item) {
   ++items_;
 }
 
+void TreePrinter::AddPrintedLines(std::string_view lines, std::size_t items) {
+  Flush();
+  if (!lines.empty()) sink_(lines);
+  items_ += items;
+}
+
 void TreePrinter::Finish() {
   if (finished_) return;
   finished_ = true;

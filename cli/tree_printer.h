@@ -71,6 +71,7 @@ class TreePrinter {
   TreePrinter& operator=(const TreePrinter&) = delete;
 
   Format format() const { return format_; }
+  bool raw() const { return raw_; }
 
   // Prints one item. REQUIRES: items come in index order, before Finish.
   void Add(const PrintedItem& item);
@@ -78,6 +79,15 @@ class TreePrinter {
   // a caller adding millions of items passes them in registers, not through
   // a record in memory.
   void AddLine(int depth, std::string_view text);
+
+  // Hands over lines another printer of the lines format (same raw choice)
+  // printed for `items` items, as if they had been added here.
+  // REQUIRES: the lines format, before Finish.
+  void AddPrintedLines(std::string_view lines, std::size_t items);
+
+  // Hands what is buffered to the sink now. (The lines format has nothing to
+  // close: a printer of it may go on printing after a Flush.)
+  void Flush();
 
   // Closes the JSON array (when there were items) and hands everything still
   // buffered to the sink. Further calls do nothing.
@@ -94,7 +104,6 @@ class TreePrinter {
   }
   void MakeRoom(std::size_t bytes);
   void Commit(char* end) { size_ = static_cast<std::size_t>(end - buffer_.get()); }
-  void Flush();
   char* LineEnd(char* p) const;
   // Appends GBK text escaped for the format, converted unless raw.
   char* Escaped(char* p, std::string_view text, bool json);

@@ -5,20 +5,22 @@
 namespace wirekit {
 
 bool NodeStore::WasPushed(std::int32_t end) const {
-  if (end < 0) return pushed_negative_.Find(end) != nullptr;
-  const auto word = static_cast<std::size_t>(end) / 64;
-  return word < pushed_bits_.size() && (pushed_bits_[word] >> (end % 64) & 1) != 0;
+  if (end < base_) return pushed_negative_.Find(end) != nullptr;
+  const auto bit = static_cast<std::size_t>(std::int64_t{end} - base_);
+  const auto word = bit / 64;
+  return word < pushed_bits_.size() && (pushed_bits_[word] >> (bit % 64) & 1) != 0;
 }
 
 void NodeStore::MarkPushed(std::int32_t end) {
-  if (end < 0) return pushed_negative_.Set(end, 1);
-  const auto word = static_cast<std::size_t>(end) / 64;
+  if (end < base_) return pushed_negative_.Set(end, 1);
+  const auto bit = static_cast<std::size_t>(std::int64_t{end} - base_);
+  const auto word = bit / 64;
   if (word >= pushed_bits_.size()) {
     std::size_t grown = std::max(word + 1, pushed_bits_.size() * 2);
     if (word < pushed_bits_.capacity()) grown = std::min(grown, pushed_bits_.capacity());  // stay in the room reserved
     pushed_bits_.resize(grown, 0);
   }
-  pushed_bits_[word] |= std::uint64_t{1} << (end % 64);
+  pushed_bits_[word] |= std::uint64_t{1} << (bit % 64);
 }
 
 void NodeStore::Destroy() {
@@ -29,6 +31,7 @@ void NodeStore::Destroy() {
 }
 
 void NodeStore::Init() {
+  base_ = 0;
   ends_.clear();
   node_at_end_.Clear();
   std::vector<std::uint64_t>().swap(pushed_bits_);

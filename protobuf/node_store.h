@@ -49,11 +49,14 @@ class NodeStore {
 
   // Opens the store for a parse: an empty ends list and two empty tables.
   void Init();
-  // Makes room for the ends of a parse of `input_size` bytes without
-  // regrowing (a table that doubles copies itself and faults in fresh pages
-  // each time): a message takes at least two bytes (tag and length), and its
-  // end lies within the input. Call after Init.
-  void Reserve(std::size_t input_size) {
+  // Makes room for the ends of a parse of `input_size` bytes from offset
+  // `base` on without regrowing (a table that doubles copies itself and
+  // faults in fresh pages each time): a message takes at least two bytes (tag
+  // and length), and its end lies within the bytes parsed. The bits of the
+  // ends pushed count from `base`, so a parse of a stretch far into a large
+  // input needs no bits for what lies before it. Call after Init.
+  void Reserve(std::size_t input_size, std::int32_t base = 0) {
+    base_ = base;
     ends_.reserve(input_size / 2);
     pushed_bits_.reserve(input_size / 64 + 1);
   }
@@ -83,12 +86,13 @@ class NodeStore {
   std::vector<std::int32_t> ends_;  // every end pushed since Init, in push order
   bool open_ = false;
   IntTable node_at_end_;  // end offset -> node to resume in, while pending
-  // Which ends were pushed since Init: a bit per non-negative end, a table
+  // Which ends were pushed since Init: a bit per end from base_ on, a table
   // for the others.
   bool WasPushed(std::int32_t end) const;
   void MarkPushed(std::int32_t end);
-  std::vector<std::uint64_t> pushed_bits_;
-  IntTable pushed_negative_;
+  std::vector<std::uint64_t> pushed_bits_;  // bit i: the end base_ + i
+  IntTable pushed_negative_;               // the ends below base_
+  std::int32_t base_ = 0;
 };
 
 }  // namespace wirekit

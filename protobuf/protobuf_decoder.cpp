@@ -78,7 +78,7 @@ NodeId ProtobufDecoder::Parse(std::span<const std::uint8_t> input, DecodeOptions
   Dispose();
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
   stream_.LoadBytes(input);
-  return ParseStream(input.size(), options);
+  return ParseStream(0, static_cast<std::int32_t>(input.size()), options);
 }
 
 NodeId ProtobufDecoder::ParseInPlace(std::span<const std::uint8_t> input, DecodeOptions options) {
@@ -86,36 +86,59 @@ NodeId ProtobufDecoder::ParseInPlace(std::span<const std::uint8_t> input, Decode
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
   // The stream only reads what it is attached to.
   stream_.AttachMemory(const_cast<std::uint8_t*>(input.data()), static_cast<std::int32_t>(input.size()));
-  return ParseStream(input.size(), options);
+  return ParseStream(0, static_cast<std::int32_t>(input.size()), options);
 }
 
-NodeId ProtobufDecoder::ParseStream(std::size_t size, DecodeOptions options) {
+NodeId ProtobufDecoder::ParseRangeInPlace(std::span<const std::uint8_t> input, std::int32_t begin,
+                                          std::int32_t end, DecodeOptions options) {
+  root_ = kNoNode;
+  if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
+  const auto size = static_cast<std::int32_t>(input.size());
+  if (begin < 0 || end < begin || end > size) return kNoNode;
+  stream_.AttachMemory(const_cast<std::uint8_t*>(input.data()), size);
+  return ParseStream(begin, end, options);
+}
+
+NodeId ProtobufDecoder::ParseTopLevelInPlace(std::span<const std::uint8_t> input, DecodeOptions options) {
+  Dispose();
+  if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
+  stream_.AttachMemory(const_cast<std::uint8_t*>(input.data()), static_cast<std::int32_t>(input.size()));
+  message_depth_limit_ = 0;
+  const NodeId root = ParseStream(0, static_cast<std::int32_t>(input.size()), options);
+  message_depth_limit_ = kMaxMessageDepth;
+  return root;
+}
+
+NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, DecodeOptions options) {
+  const auto size = static_cast<std::size_t>(end - begin);
   store_.Init();
   // Every field takes at least two input bytes (tag and value, or tag and
   // length): reserving for that avoids regrowing; untouched capacity costs
   // address space, not memory.
-  nodes_.reserve(size / 2 + 1);
-  store_.Reserve(size);
+  // A decoder reading stretch after stretch grows its room by half at least,
+  // not to the byte: every regrowth is fresh memory to fault in.
+  nodes_.clear();
+  if (nodes_.capacity() < size / 2 + 1) nodes_.reserve(std::max(size / 2 + 1, nodes_.capacity() * 3 / 2));
+  store_.Reserve(size, begin);
   occurrences_.Reset();
   not_messages_.clear();
-
   DecodedNode root;
-  root.value.payload_length = static_cast<std::int32_t>(size);
+  // The root's end: the size of the input, or the end of the stretch read.
+  root.value.payload_length = end;
   root.value.kind = NodeKind::kObject;
   nodes_.push_back(root);
   current_ = kRootNode;
-  open_.assign(1, Level{kRootNode, kNoNode, static_cast<std::int32_t>(size), false, options.full});
+  open_.assign(1, Level{kRootNode, kNoNode, end, false, options.full});
   open_groups_ = 0;
   occurrences_.OpenLevel();
-
-  while (current_ != kNoNode && stream_.Remaining() > 0) {
+  stream_.SetPosition(begin);
+  while (current_ != kNoNode && stream_.GetPosition() < end) {
     if (open_.back().full) {
       DecodeFieldFull();
     } else {
       DecodeField();
     }
   }
-
   store_.Clear();
   open_.clear();
   open_groups_ = 0;
@@ -176,7 +199,7 @@ void ProtobufDecoder::DecodeField() {
       AddField(NodeKind::kByteArray, tag, start, 0);
       return ResumeAtEnd();
     }
-    if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) return AddTooDeep(tag, start, payload_length);
+    if (open_.size() > message_depth_limit_) return AddTooDeep(tag, start, payload_length);
     const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length);
     return OpenMessage(message, start + payload_length, false);
   }
@@ -236,7 +259,7 @@ void ProtobufDecoder::DecodeFieldFull() {
         AddField(NodeKind::kByteArray, tag, start, 0);
         return ResumeAtEnd();
       }
-      if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) return AddTooDeep(tag, start, payload_length);
+      if (open_.size() > message_depth_limit_) return AddTooDeep(tag, start, payload_length);
       const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length);
       const std::span<const std::uint8_t> payload(data + start, static_cast<std::size_t>(payload_length));
       return OpenMessage(message, start + payload_length, !IsPrintableText(payload));
@@ -273,7 +296,7 @@ void ProtobufDecoder::DecodeFieldFull() {
 void ProtobufDecoder::AddTooDeep(std::span<const std::uint8_t> tag, std::int32_t start, std::int32_t length) {
   // Too deep to open: kept as bytes, decoding goes on after it.
   const NodeId bytes = AddField(NodeKind::kByteArray, tag, start, length);
-  Record(bytes, NotMessageReason::kTooDeep, start);
+  if (message_depth_limit_ > 0) Record(bytes, NotMessageReason::kTooDeep, start);  // not when none is tried
   stream_.SetPosition(start + length);
   ResumeAtEnd();
 }

@@ -139,6 +139,23 @@ class ProtobufDecoder {
   // caller keeps `input` alive and unchanged while the tree is in use.
   NodeId ParseInPlace(std::span<const std::uint8_t> input, DecodeOptions options = {});
 
+  // Decodes the top-level fields lying in [begin, end) of `input` (read where
+  // it lies) as the root's fields. When that stretch is a run of whole
+  // top-level fields of a message (as ParseTopLevelInPlace finds them), the
+  // tree below the root is node for node what a parse of the whole input
+  // gives below those fields: every check reads the input as that parse does
+  // (its end stays the input's end, offsets are offsets into `input`). A
+  // stretch that is not such a run answers what the checks make of it. The
+  // vectors keep their room from one parse to the next, so a decoder that
+  // reads a large message stretch by stretch reuses memory already touched.
+  NodeId ParseRangeInPlace(std::span<const std::uint8_t> input, std::int32_t begin, std::int32_t end,
+                           DecodeOptions options = {});
+  // Whether `input` is a message, without trying any length-delimited
+  // payload as a message (each is a byte array): answers what Parse answers,
+  // and WhyNotMessage(kRootNode) gives the same reason. The root's fields are
+  // the top-level fields Parse finds, groups with the fields inside them;
+  // nothing is recorded for the byte arrays.
+  NodeId ParseTopLevelInPlace(std::span<const std::uint8_t> input, DecodeOptions options = {});
   // Why the node is not a message: the root when the last parse answered
   // kNoNode, or a byte array whose payload was tried as a message (or was
   // too deep to be tried). nullptr for any other node.
@@ -202,8 +219,8 @@ class ProtobufDecoder {
     bool full;           // read with every wire type
   };
 
-  // Decodes what the stream holds (Parse and ParseInPlace).
-  NodeId ParseStream(std::size_t size, DecodeOptions options);
+  // Decodes the root's fields in [begin, end) of what the stream holds.
+  NodeId ParseStream(std::int32_t begin, std::int32_t end, DecodeOptions options);
   // One field at the stream's position inside current_, under the default
   // rules or under every wire type's.
   void DecodeField();
@@ -243,6 +260,9 @@ class ProtobufDecoder {
   std::vector<NotMessage> not_messages_;  // by node once a parse is done
   NodeId current_ = kNoNode;
   NodeId root_ = kNoNode;
+  // How deep a length-delimited payload is still tried as a message:
+  // kMaxMessageDepth, or 0 for ParseTopLevelInPlace.
+  std::size_t message_depth_limit_ = kMaxMessageDepth;
 };
 
 }  // namespace wirekit

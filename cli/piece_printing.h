@@ -1,0 +1,45 @@
+// Printing the tree of a large message a piece at a time.
+//
+// `wirekit-cli decode` (without --detail) prints the items of a message's
+// tree as the presentation adds them. A message of several megabytes is
+// mostly a long run of top-level fields, and each one's items depend on its
+// own bytes only (in JSON also on how many items came before). So such a
+// message is cut at top-level fields into pieces of about kPieceBytes
+// (CutIntoPieces), each piece decoded on its own and its items printed:
+//
+//   lines  the pieces are decoded and printed on two threads, each into an
+//          output buffer of its own; the buffers are written in order, and a
+//          thread runs at most a few pieces ahead of the writing;
+//   JSON   one piece after another, through the one printing window, so the
+//          item numbers run on.
+//
+// Either way the output is byte for byte what decoding the whole message at
+// once prints, and a decoder holds the nodes of one piece, not of the whole
+// message. Whether the input is a message at all is decided before anything
+// is printed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "cli/tree_printer.h"
+#include "protobuf/protobuf_commands.h"
+#include "protobuf/protobuf_decoder.h"
+
+namespace wirekit::cli {
+
+// Input bytes per piece: the output of one is about eight times as much.
+inline constexpr std::size_t kPieceBytes = std::size_t{1} << 17;
+
+// True when `message` is large enough to be worth decoding in pieces.
+inline bool WorthPieces(std::span<const std::uint8_t> message) { return message.size() >= 4 * kPieceBytes; }
+
+// Decodes `message` and prints its tree with `printer`, as the deserialise
+// command run against a TreePrintingWindow over `printer` does; answers
+// what the command would (not_message when the input is not a message).
+// `threads` caps the threads used for the lines format (1: none started).
+DeserialiseResult PrintInPieces(std::span<const std::uint8_t> message, DecodeOptions options, TreePrinter& printer,
+                                unsigned threads, std::size_t piece_bytes = kPieceBytes);
+
+}  // namespace wirekit::cli
