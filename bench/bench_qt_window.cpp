@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -121,13 +122,13 @@ QtWindow& Window() {
   return *window;
 }
 
-// Puts `text` into the input box the way a paste does (the window's copy of
-// the text is dropped, so the command converts the widget's content).
+// Pastes `text` into the empty input box (the window's copy of the text is
+// dropped, so the command converts the widget's content).
 void PasteIntoInput(QtWindow& w, const Text& text) {
   w.SetText(kInputBox, "");
   auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInputBox));
-  QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  input->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  input->paste();
 }
 
 void BM_DeserialiseTenMegabytesOfHex(benchmark::State& state) {

@@ -16,15 +16,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cassert>
@@ -34,6 +31,7 @@
 #include "protobuf/item_bytes.h"
 #include "qt/byte_pane.h"
 #include "qt/byte_view.h"
+#include "qt/edit_box.h"
 #include "qt/gbk_text.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
@@ -210,15 +208,15 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
           RunEvent(name, Event::kTextChanged);
         });
       } else {
-        c.plain_edit = new QPlainTextEdit(page);
+        c.plain_edit = new EditBox(page);
         // Hexadecimal, base64 and keys are long words: breaking only at word
         // boundaries searches the rest of such a line for every line it
         // wraps, which freezes the window on a pasted megabyte.
         c.plain_edit->setWordWrapMode(QTextOption::WrapAnywhere);
-        c.plain_edit->setPlainText(text);
+        c.plain_edit->SetText(text);
         c.widget = c.plain_edit;
-        // One signal per edit: a paste of a megabyte is one change.
-        connect(c.plain_edit, &QPlainTextEdit::textChanged, this, [this, name] {
+        // One call per edit: a paste of a megabyte is one change.
+        c.plain_edit->set_on_changed([this, name] {
           if (Control* changed = Find(name)) changed->text_valid = false;
           RunEvent(name, Event::kTextChanged);
         });
@@ -516,7 +514,7 @@ void QtWindow::SelectItemAtByte(std::int64_t offset) {
 // --- Texts ----------------------------------------------------------------------
 
 QString QtWindow::EditContent(const Control& control) const {
-  if (control.plain_edit) return control.plain_edit->document()->toRawText();
+  if (control.plain_edit) return control.plain_edit->Text();
   return control.line_edit->text();
 }
 
@@ -535,7 +533,7 @@ void QtWindow::SetText(std::string_view control, std::string_view text) {
   if (c == nullptr) return;
   const QString shown = EditTextToQString(text);
   if (c->plain_edit) {
-    c->plain_edit->setPlainText(shown);
+    c->plain_edit->SetText(shown);
   } else if (c->line_edit) {
     c->line_edit->setText(shown);
   } else if (c->label) {
@@ -563,9 +561,7 @@ void QtWindow::AppendText(std::string_view control, std::string_view text) {
   std::optional<Text> exact;
   if (c->text_valid) exact = c->text + Text(text);
   if (c->plain_edit) {
-    QTextCursor cursor(c->plain_edit->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(EditTextToQString(text));
+    c->plain_edit->Append(EditTextToQString(text));
   } else {
     c->line_edit->setText(c->line_edit->text() + EditTextToQString(text));
   }

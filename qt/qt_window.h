@@ -59,12 +59,12 @@ class QLabel;
 class QMimeData;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QTabBar;
 
 namespace wirekit {
 
 class BytePane;
+class EditBox;
 class TreeItemModel;
 class TreeView;
 class WrappedLabel;
@@ -161,7 +161,7 @@ class QtWindow : public QWidget, public Window {
   struct Control {
     const ControlDescription* description = nullptr;
     QWidget* widget = nullptr;
-    QPlainTextEdit* plain_edit = nullptr;  // multi-line edit boxes and the rich edit box
+    EditBox* plain_edit = nullptr;         // multi-line edit boxes and the rich edit box
     QLineEdit* line_edit = nullptr;        // single-line edit boxes
     QLabel* label = nullptr;               // one-line labels
     WrappedLabel* wrapped_label = nullptr;  // multi-line labels (help texts)

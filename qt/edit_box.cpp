@@ -1,0 +1,319 @@
+#include "qt/edit_box.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace wirekit {
+namespace {
+
+// The block format property of a piece that continues the line before it.
+constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+
+// How far past kPieceLength a cut is looked for: more than a row of any box.
+constexpr int kCutSlack = 1024;
+
+// Calls `line(segment)` for each line of `text` and `line_break()` between
+// lines, taking "\r\n", "\r", "\n" and U+2029 as line breaks as the document
+// does when text is inserted.
+template <typename Line, typename Break>
+void ForEachLine(QStringView text, Line line, Break line_break) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator) continue;
+    line(text.mid(start, i - start));
+    line_break(text.mid(i, (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  line(text.mid(start));
+}
+
+bool HasLongLine(QStringView text) {
+  bool long_line = false;
+  ForEachLine(
+      text, [&](QStringView line) { long_line = long_line || line.size() > EditBox::kPieceLength; },
+      [](QStringView) {});
+  return long_line;
+}
+
+bool IsStepOverText(const QKeyEvent* event) {
+  for (QKeySequence::StandardKey key :
+       {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord}) {
+    if (event->matches(key)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent) {
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+}
+
+bool EditBox::ContinuesLine(const QTextBlock& block) { return block.blockFormat().boolProperty(kContinuesLine); }
+
+void EditBox::Changed() {
+  if (!quiet_ && on_changed_) on_changed_();
+}
+
+QString EditBox::Text() const {
+  const QTextDocument* doc = document();
+  const QString raw = doc->toRawText();
+  // The separators before continuing pieces are left out; the others are
+  // line breaks.
+  std::vector<int> cuts;
+  // Blocks share a few formats: each is looked at once.
+  int format = -1;
+  bool continues = false;
+  for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+    if (block.blockFormatIndex() != format) {
+      format = block.blockFormatIndex();
+      continues = ContinuesLine(block);
+    }
+    if (continues) cuts.push_back(block.position() - 1);
+  }
+  QString text(raw.size() - static_cast<qsizetype>(cuts.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  qsizetype from = 0;
+  cuts.push_back(static_cast<int>(raw.size()));
+  for (int cut : cuts) {
+    for (qsizetype i = from; i < cut; ++i) {
+      const QChar c = raw[i];
+      *out++ = c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
+    }
+    from = cut + 1;
+  }
+  return text;
+}
+
+qreal EditBox::RowWidth() const {
+  // Long lines show the vertical scroll bar, which narrows the rows.
+  qreal width = viewport()->width();
+  if (!verticalScrollBar()->isVisibleTo(this)) width -= verticalScrollBar()->sizeHint().width();
+  return width - 2 * document()->documentMargin();
+}
+
+std::vector<int> EditBox::PieceCuts(QStringView line) const {
+  std::vector<int> cuts;
+  if (line.size() <= kPieceLength) return cuts;
+  // Wrapping fills each row from its start, so a piece that starts where a
+  // row of the whole line starts wraps into the same rows.
+  QTextLayout layout;
+  layout.setFont(document()->defaultFont());
+  layout.setTextOption(document()->defaultTextOption());
+  const qreal width = RowWidth();
+  qsizetype start = 0;
+  while (line.size() - start > kPieceLength) {
+    layout.setText(line.mid(start, std::min<qsizetype>(line.size() - start, kPieceLength + kCutSlack)).toString());
+    layout.beginLayout();
+    qsizetype cut = 0;
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+      row.setLineWidth(width);
+      if (row.textStart() > kPieceLength) break;
+      cut = row.textStart();
+    }
+    layout.endLayout();
+    if (cut == 0) {  // rows longer than a piece: any place but inside a surrogate pair
+      cut = kPieceLength;
+      if (line[start + cut - 1].isHighSurrogate()) --cut;
+    }
+    start += cut;
+    cuts.push_back(static_cast<int>(start));
+  }
+  return cuts;
+}
+
+void EditBox::InsertText(QTextCursor& cursor, QStringView text) const {
+  QTextBlockFormat line_format = cursor.blockFormat();
+  line_format.clearProperty(kContinuesLine);
+  QTextBlockFormat piece_format = line_format;
+  piece_format.setProperty(kContinuesLine, true);
+  ForEachLine(
+      text,
+      [&](QStringView line) {
+        qsizetype from = 0;
+        for (int cut : PieceCuts(line)) {
+          cursor.insertText(line.mid(from, cut - from).toString());
+          cursor.insertBlock(piece_format);
+          from = cut;
+        }
+        cursor.insertText(line.mid(from).toString());
+      },
+      [&](QStringView) { cursor.insertBlock(line_format); });
+}
+
+void EditBox::SetText(const QString& text) {
+  // The document is first given every piece as a line of its own (so it
+  // never lays out a long line whole), then the pieces are marked as
+  // continuing their lines, outside the undo history.
+  QString shown;
+  std::vector<std::pair<int, int>> continuing;  // first and last block number of each run of pieces
+  int block = 0;
+  const bool any_long = HasLongLine(text);
+  if (any_long) {
+    shown.reserve(text.size() + text.size() / kPieceLength + 1);
+    ForEachLine(
+        QStringView(text),
+        [&](QStringView line) {
+          const std::vector<int> cuts = PieceCuts(line);
+          qsizetype from = 0;
+          for (int cut : cuts) {
+            shown += line.mid(from, cut - from);
+            shown += u'\n';
+            from = cut;
+          }
+          shown += line.mid(from);
+          if (!cuts.empty()) continuing.emplace_back(block + 1, block + static_cast<int>(cuts.size()));
+          block += static_cast<int>(cuts.size());
+        },
+        [&](QStringView line_break) {
+          shown += line_break;
+          ++block;
+        });
+  }
+  quiet_ = true;
+  setPlainText(any_long ? shown : text);
+  if (!continuing.empty()) {
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    QTextBlockFormat piece;
+    piece.setProperty(kContinuesLine, true);
+    for (const auto& [first, last] : continuing) {
+      cursor.setPosition(doc->findBlockByNumber(first).position());
+      cursor.setPosition(doc->findBlockByNumber(last).position(), QTextCursor::KeepAnchor);
+      cursor.mergeBlockFormat(piece);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+  }
+  quiet_ = false;
+  Changed();
+}
+
+void EditBox::Append(QStringView text) {
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  InsertText(cursor, text);
+  cursor.endEditBlock();
+}
+
+bool EditBox::SamePlace(int a, int b) const {
+  QTextBlock block = document()->findBlock(a);
+  int at = a;
+  while (at < b) {
+    if (at != block.position() + block.length() - 1) return false;
+    block = block.next();
+    if (!block.isValid() || !ContinuesLine(block)) return false;
+    at = block.position();
+  }
+  return at == b;
+}
+
+void EditBox::keyPressEvent(QKeyEvent* event) {
+  QTextCursor cursor = textCursor();
+  if (!isReadOnly()) {
+    // Enter inside a piece starts a real line: the document would give the
+    // new block the piece's format.
+    if (event->matches(QKeySequence::InsertParagraphSeparator) &&
+        ContinuesLine(document()->findBlock(cursor.selectionStart()))) {
+      cursor.beginEditBlock();
+      cursor.removeSelectedText();
+      QTextBlockFormat line_format = cursor.blockFormat();
+      line_format.clearProperty(kContinuesLine);
+      cursor.insertBlock(line_format);
+      cursor.endEditBlock();
+      setTextCursor(cursor);
+      ensureCursorVisible();
+      event->accept();
+      return;
+    }
+    // A deletion beside a cut removes the character on its other side, not
+    // the cut.
+    const bool backward = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
+    const bool forward = event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord) ||
+                         event->matches(QKeySequence::DeleteEndOfLine);
+    if ((backward || forward) && !cursor.hasSelection()) {
+      const int at = cursor.position();
+      while (backward && cursor.atBlockStart() && ContinuesLine(cursor.block())) {
+        cursor.setPosition(cursor.position() - 1);
+      }
+      while (forward && cursor.atBlockEnd() && ContinuesLine(cursor.block().next())) {
+        cursor.setPosition(cursor.position() + 1);
+      }
+      if (cursor.position() != at) setTextCursor(cursor);
+    }
+  }
+  const int before = textCursor().position();
+  QPlainTextEdit::keyPressEvent(event);
+  if (!IsStepOverText(event)) return;
+  // A step that only crossed a cut goes on: the cut is no character.
+  constexpr int kMaxSteps = 8;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const int after = textCursor().position();
+    if (after == before || !SamePlace(std::min(before, after), std::max(before, after))) break;
+    QPlainTextEdit::keyPressEvent(event);
+  }
+}
+
+QString EditBox::CopiedText(int from, int to) const {
+  QString text;
+  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+       block = block.next()) {
+    const int separator = block.position() - 1;
+    if (separator >= from && separator < to && !ContinuesLine(block)) text += u'\n';
+    const int start = std::max(from, block.position());
+    const int end = std::min(to, block.position() + block.length() - 1);
+    if (end > start) text += block.text().mid(start - block.position(), end - start);
+  }
+  for (QChar& c : text) {
+    if (c == QChar::LineSeparator) c = u'\n';
+    if (c == QChar::Nbsp) c = u' ';
+  }
+  return text;
+}
+
+QMimeData* EditBox::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  const int from = cursor.selectionStart();
+  const int to = cursor.selectionEnd();
+  bool across_cut = false;
+  for (QTextBlock block = document()->findBlock(from).next(); block.isValid() && block.position() <= to;
+       block = block.next()) {
+    across_cut = across_cut || ContinuesLine(block);
+  }
+  if (!across_cut) return QPlainTextEdit::createMimeDataFromSelection();
+  auto* data = new QMimeData;
+  data->setText(CopiedText(from, to));
+  return data;
+}
+
+void EditBox::insertFromMimeData(const QMimeData* source) {
+  QTextCursor cursor = textCursor();
+  const QString text = source != nullptr && source->hasText() ? source->text() : QString();
+  const bool any_long = HasLongLine(text);
+  if (!any_long && !ContinuesLine(document()->findBlock(cursor.selectionStart()))) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  InsertText(cursor, text);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+}  // namespace wirekit

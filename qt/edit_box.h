@@ -1,0 +1,87 @@
+// EditBox: the window's multi-line edit box, a QPlainTextEdit whose document
+// never holds a very long paragraph.
+//
+// The plain-text editor lays out and shapes a whole paragraph again after
+// every change to it, so a keystroke in a megabyte of hexadecimal pasted as
+// one line used to cost a sixth of a second. Here a line longer than
+// kPieceLength characters is kept as several blocks ("pieces"): every block
+// but the first of a line carries a block format property saying that it
+// continues the line before it, and the box's text joins such blocks without
+// a line break. A keystroke then lays out one piece.
+//
+// Pieces are cut where the wrapped line starts a new row at the box's width,
+// so a long line looks as it would as one paragraph; an edit inside a piece
+// re-wraps that piece only. The cut between two pieces is not a character:
+// the arrow keys step over it as one position, Backspace and Delete remove
+// the character beside it, Enter inside a piece starts a real line, and a copy
+// (or drag) of a selection across it carries the joined text. Undo and redo
+// restore block formats with the text, so they keep pieces and lines apart.
+//
+// Read and write the box's text through Text/SetText/Append, never through
+// toPlainText/setPlainText (which see the pieces as lines and would lay out
+// a long line whole).
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <vector>
+
+class QTextBlock;
+class QTextCursor;
+
+namespace wirekit {
+
+class EditBox : public QPlainTextEdit {
+ public:
+  // About 1.5 ms of layout a keystroke; a line shorter than this is one
+  // paragraph, exactly as in a plain QPlainTextEdit.
+  static constexpr int kPieceLength = 8192;
+
+  explicit EditBox(QWidget* parent = nullptr);
+
+  // The text with "\n" between lines (pieces joined), as the document holds
+  // it otherwise (U+2028 and non-breaking spaces kept).
+  QString Text() const;
+  // Replaces the text as setPlainText does (undo history cleared, cursor at
+  // the start), its long lines in pieces.
+  void SetText(const QString& text);
+  // Inserts `text` at the end as one undoable edit, its long lines in pieces.
+  void Append(QStringView text);
+
+  // Called once per change of the text: an edit, a paste, an undo, SetText,
+  // Append.
+  void set_on_changed(std::function<void()> callback) { on_changed_ = std::move(callback); }
+
+  // Whether `block` continues the line of the block before it.
+  static bool ContinuesLine(const QTextBlock& block);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // The width rows wrap at.
+  qreal RowWidth() const;
+  // Where a line longer than kPieceLength is cut: offsets of row starts at
+  // the box's current width, each piece at most kPieceLength long.
+  std::vector<int> PieceCuts(QStringView line) const;
+  // Inserts `text` at `cursor`: its line breaks ("\r\n", "\r", "\n",
+  // U+2029) start real lines and its long lines go in pieces.
+  void InsertText(QTextCursor& cursor, QStringView text) const;
+  // The text between two document positions, pieces joined, as a copy of a
+  // selection gives it (line and paragraph separators as "\n",
+  // non-breaking spaces as spaces).
+  QString CopiedText(int from, int to) const;
+  // Whether the document positions `a` < `b` are the two sides of cuts
+  // between pieces (the same place in the text).
+  bool SamePlace(int a, int b) const;
+  void Changed();
+
+  std::function<void()> on_changed_;
+  bool quiet_ = false;  // inside SetText: one change is reported at its end
+};
+
+}  // namespace wirekit

@@ -1,0 +1,246 @@
+// The multi-line edit box with a long line kept in pieces: the text reads
+// back as one line, the cuts look and edit like no character at all, and
+// the window's edit boxes keep their text, CR LF, undo and one statistics
+// refresh per change with a megabyte on one line.
+#include "qt/edit_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "platform/encoding.h"
+#include "tests/qt/qt_application.h"
+#include "tests/qt/started_qt_window.h"
+#include "window/control_names.h"
+
+namespace wirekit {
+namespace {
+
+// Hexadecimal bytes separated by spaces, with now and then a Chinese word,
+// as one line of `size` characters (fixed seed).
+QString HexLine(qsizetype size) {
+  std::mt19937 random(15);
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  QString line;
+  while (line.size() < size) {
+    line += QChar(kHex[random() % 16]);
+    line += QChar(kHex[random() % 16]);
+    line += random() % 64 == 0 ? QStringLiteral("中文") : QStringLiteral(" ");
+  }
+  line.truncate(size);
+  return line;
+}
+
+class EditBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box_.setWordWrapMode(QTextOption::WrapAnywhere);
+    box_.resize(400, 200);
+    box_.show();
+    box_.setFocus();
+    box_.set_on_changed([this] { ++changes_; });
+  }
+
+  // The document position of a place in the text; at a cut, the end of the
+  // piece before it or (`after_cut`) the start of the next.
+  int Position(int place, bool after_cut = false) const {
+    int text_at = 0;
+    for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next()) {
+      if (block != box_.document()->begin() && !EditBox::ContinuesLine(block)) ++text_at;
+      const int length = block.length() - 1;
+      if (place < text_at + length || (place == text_at + length && !after_cut)) {
+        return block.position() + place - text_at;
+      }
+      text_at += length;
+    }
+    return box_.document()->characterCount() - 1;
+  }
+  void Select(int from, int to) {
+    QTextCursor cursor = box_.textCursor();
+    cursor.setPosition(Position(from));
+    cursor.setPosition(Position(to), QTextCursor::KeepAnchor);
+    box_.setTextCursor(cursor);
+  }
+  // Where the first piece ends.
+  int FirstCut() const { return box_.document()->begin().length() - 1; }
+
+  QApplication& application_ = TestApplication();  // before any widget
+  EditBox box_;
+  int changes_ = 0;
+};
+
+TEST_F(EditBoxTest, LongLinesReadBackWholeFromPiecesCutAtRowStarts) {
+  const QString line = HexLine(3 * EditBox::kPieceLength + 777);
+  struct Case {
+    const char* name;
+    QString text;
+  };
+  const Case cases[] = {
+      {"short lines", QStringLiteral("ab\ncd\n")},
+      {"a line of exactly a piece", HexLine(EditBox::kPieceLength)},
+      {"one long line", line},
+      {"long lines among short ones", QStringLiteral("x\n") + line + QStringLiteral("\n\n") + line + u'\n'},
+      {"U+2028 and no-break space kept", line + QStringLiteral("\u2028\u00A0")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changes_ = 0;
+    box_.SetText(c.text);
+    EXPECT_EQ(box_.Text(), c.text);
+    EXPECT_EQ(changes_, 1);
+    EXPECT_FALSE(box_.document()->isUndoAvailable());
+    for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next()) {
+      EXPECT_LE(block.length() - 1, EditBox::kPieceLength);
+    }
+  }
+
+  // A cut falls where the whole line, wrapped at the box's width, starts a
+  // row, so the pieces show the rows the line would.
+  box_.SetText(line);
+  QCoreApplication::processEvents();
+  QTextLayout whole(line, box_.document()->defaultFont());
+  whole.setTextOption(box_.document()->defaultTextOption());
+  std::set<int> row_starts;
+  whole.beginLayout();
+  for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
+    row.setLineWidth(box_.viewport()->width() - 2 * box_.document()->documentMargin());
+    row_starts.insert(row.textStart());
+  }
+  whole.endLayout();
+  ASSERT_EQ(box_.document()->blockCount(), 4);
+  for (QTextBlock block = box_.document()->begin().next(); block.isValid(); block = block.next()) {
+    EXPECT_TRUE(EditBox::ContinuesLine(block));
+    EXPECT_TRUE(row_starts.count(block.position() - block.blockNumber())) << "cut at " << block.position();
+  }
+}
+
+TEST_F(EditBoxTest, EditsBesideACutActAsInOneLineAndUndo) {
+  const QString line = HexLine(2 * EditBox::kPieceLength + 100);
+  struct Case {
+    const char* name;
+    int from_cut;   // where the cursor is put, from the first cut
+    bool after_cut;
+    std::vector<int> keys;
+    std::function<QString(QString, int)> expected;  // from the line and the cut's place
+  };
+  const Case cases[] = {
+      {"Backspace at the end of a piece", 0, false, {Qt::Key_Backspace}, [](QString s, int c) { return s.remove(c - 1, 1); }},
+      {"Backspace at the start of a piece", 0, true, {Qt::Key_Backspace}, [](QString s, int c) { return s.remove(c - 1, 1); }},
+      {"Delete at the end of a piece", 0, false, {Qt::Key_Delete}, [](QString s, int c) { return s.remove(c, 1); }},
+      {"Delete at the start of a piece", 0, true, {Qt::Key_Delete}, [](QString s, int c) { return s.remove(c, 1); }},
+      {"Right steps over the cut", -1, false, {Qt::Key_Right, Qt::Key_Right, Qt::Key_X},
+       [](QString s, int c) { return s.insert(c + 1, u'x'); }},
+      {"Left steps over the cut", 1, false, {Qt::Key_Left, Qt::Key_Left, Qt::Key_X},
+       [](QString s, int c) { return s.insert(c - 1, u'x'); }},
+      {"a key typed in a piece", 5, false, {Qt::Key_X}, [](QString s, int c) { return s.insert(c + 5, u'x'); }},
+      {"Enter in a piece starts a line", 5, false, {Qt::Key_Return},
+       [](QString s, int c) { return s.insert(c + 5, u'\n'); }},
+      {"Enter at the start of a piece", 0, true, {Qt::Key_Return},
+       [](QString s, int c) { return s.insert(c, u'\n'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_.SetText(line);
+    const int cut = FirstCut();
+    QTextCursor cursor = box_.textCursor();
+    cursor.setPosition(Position(cut + c.from_cut, c.after_cut));
+    box_.setTextCursor(cursor);
+    changes_ = 0;
+    for (int key : c.keys) QTest::keyClick(&box_, static_cast<Qt::Key>(key));
+    const QString edited = c.expected(line, cut);
+    EXPECT_EQ(box_.Text(), edited);
+    EXPECT_EQ(changes_, 1);
+    box_.undo();
+    EXPECT_EQ(box_.Text(), line);
+    box_.redo();
+    EXPECT_EQ(box_.Text(), edited);
+    EXPECT_EQ(changes_, 3);
+  }
+}
+
+TEST_F(EditBoxTest, CopyCutAndPasteAcrossCutsCarryTheJoinedText) {
+  const QString line = HexLine(3 * EditBox::kPieceLength);
+  box_.SetText(QStringLiteral("head\n") + line);
+  const int cut = 5 + box_.document()->begin().next().length() - 1;  // after "head\n" and the first piece
+  Select(cut - 3, cut + 3);
+  box_.copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), line.mid(cut - 5 - 3, 6));
+
+  // A line break, every cut, and the text around them.
+  Select(2, cut + EditBox::kPieceLength);
+  box_.cut();
+  const QString taken = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(taken, QStringLiteral("ad\n") + line.left(cut - 5 + EditBox::kPieceLength));
+  EXPECT_EQ(box_.Text(), QStringLiteral("he") + line.mid(taken.size() - 3));
+  changes_ = 0;
+  box_.paste();
+  EXPECT_EQ(box_.Text(), QStringLiteral("head\n") + line);
+  EXPECT_EQ(changes_, 1);
+  box_.undo();
+  box_.undo();
+  EXPECT_EQ(box_.Text(), QStringLiteral("head\n") + line);
+
+  // A megabyte pasted into a line goes in pieces, as one undoable change.
+  const QString megabyte = HexLine(1'000'000);
+  QGuiApplication::clipboard()->setText(megabyte);
+  QTextCursor cursor = box_.textCursor();
+  cursor.setPosition(Position(2));
+  box_.setTextCursor(cursor);
+  changes_ = 0;
+  box_.paste();
+  EXPECT_EQ(changes_, 1);
+  EXPECT_EQ(box_.Text(), QStringLiteral("he") + megabyte + QStringLiteral("ad\n") + line);
+  EXPECT_GT(box_.document()->blockCount(), 100);
+  box_.undo();
+  EXPECT_EQ(box_.Text(), QStringLiteral("head\n") + line);
+}
+
+// The window's boxes with a megabyte on one line: GBK with CR LF, one
+// statistics refresh per change, undo.
+class MegabyteLineTest : public testing::StartedQtWindowTest {
+ protected:
+  int TextChanges() const {
+    int count = 0;
+    for (const auto& [control, event] : window_->event_log()) count += control == kInputBox && event == Event::kTextChanged;
+    return count;
+  }
+};
+
+TEST_F(MegabyteLineTest, InputBoxKeepsTextCrLfUndoAndOneRefreshPerChange) {
+  const Text line = Utf8ToGb18030(HexLine(1'000'000).toStdString()).value();
+  const Text text = line + "\r\nend";
+  auto* input = Widget<QPlainTextEdit>(kInputBox);
+  input->setFocus();
+
+  w().SetClipboard(text);
+  input->paste();
+  EXPECT_EQ(TextChanges(), 1);
+  EXPECT_EQ(w().GetText(kInputBox), text);
+
+  input->moveCursor(QTextCursor::Start);
+  QTest::keyClick(input, Qt::Key_X);
+  EXPECT_EQ(TextChanges(), 2);
+  EXPECT_EQ(w().GetText(kInputBox), "x" + text);
+  QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(TextChanges(), 3);
+  EXPECT_EQ(w().GetText(kInputBox), text);
+
+  // Set by a command and appended to, then read back from the box.
+  w().SetText(kOutputBox, text);
+  w().AppendText(kOutputBox, "\r\n" + line);
+  auto* output = Widget<QPlainTextEdit>(kOutputBox);
+  output->moveCursor(QTextCursor::End);
+  QTest::keyClick(output, Qt::Key_X);
+  EXPECT_EQ(w().GetText(kOutputBox), text + "\r\n" + line + "x");
+}
+
+}  // namespace
+}  // namespace wirekit
