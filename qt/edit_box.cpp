@@ -96,10 +96,10 @@ QString EditBox::Text() const {
 }
 
 qreal EditBox::RowWidth() const {
-  // Long lines show the vertical scroll bar, which narrows the rows.
-  qreal width = viewport()->width();
-  if (!verticalScrollBar()->isVisibleTo(this)) width -= verticalScrollBar()->sizeHint().width();
-  return width - 2 * document()->documentMargin();
+  // A box holding a long line shows its vertical scroll bar. Taken from the
+  // frame, the width is right before the box is first shown too.
+  const int viewport_width = contentsRect().width() - verticalScrollBar()->sizeHint().width();
+  return viewport_width - 2 * document()->documentMargin();
 }
 
 std::vector<int> EditBox::PieceCuts(QStringView line) const {

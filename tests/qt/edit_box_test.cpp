@@ -103,20 +103,25 @@ TEST_F(EditBoxTest, LongLinesReadBackWholeFromPiecesCutAtRowStarts) {
   }
 
   // A cut falls where the whole line, wrapped at the box's width, starts a
-  // row, so the pieces show the rows the line would.
-  box_.SetText(line);
+  // row, so the pieces show the rows the line would; also when the text is
+  // set before the box is first shown.
+  EditBox box;
+  box.setWordWrapMode(QTextOption::WrapAnywhere);
+  box.resize(box_.size());
+  box.SetText(line);
+  box.show();
   QCoreApplication::processEvents();
-  QTextLayout whole(line, box_.document()->defaultFont());
-  whole.setTextOption(box_.document()->defaultTextOption());
+  QTextLayout whole(line, box.document()->defaultFont());
+  whole.setTextOption(box.document()->defaultTextOption());
   std::set<int> row_starts;
   whole.beginLayout();
   for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
-    row.setLineWidth(box_.viewport()->width() - 2 * box_.document()->documentMargin());
+    row.setLineWidth(box.viewport()->width() - 2 * box.document()->documentMargin());
     row_starts.insert(row.textStart());
   }
   whole.endLayout();
-  ASSERT_EQ(box_.document()->blockCount(), 4);
-  for (QTextBlock block = box_.document()->begin().next(); block.isValid(); block = block.next()) {
+  ASSERT_EQ(box.document()->blockCount(), 4);
+  for (QTextBlock block = box.document()->begin().next(); block.isValid(); block = block.next()) {
     EXPECT_TRUE(EditBox::ContinuesLine(block));
     EXPECT_TRUE(row_starts.count(block.position() - block.blockNumber())) << "cut at " << block.position();
   }
