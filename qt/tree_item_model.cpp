@@ -77,7 +77,7 @@ int TreeItemModel::IdOf(const QModelIndex& index) {
 QModelIndex TreeItemModel::index(int row, int column, const QModelIndex& parent) const {
   if (column != 0 || row < 0 || (parent.isValid() && parent.column() != 0)) return {};
   const int p = parent.isValid() ? IdOf(parent) : TreeItems::kTopLevel;
-  if (row >= ShownRows(p)) return {};
+  if (row >= ShownChildren(p)) return {};
   return createIndex(row, 0, static_cast<quintptr>(items_.children(p)[row]));
 }
 

@@ -30,6 +30,8 @@ class TreeItemModel : public QAbstractItemModel {
   // Stores an item; see TreeItems::Add. The view sees it after Publish().
   int Add(int parent, std::string_view text, int value, bool bold, int check);
   bool HasUnpublished() const { return published_ < items_.size(); }
+  // Ids below this are published.
+  int PublishedCount() const { return published_; }
   // Tells the view about every item added since the last call.
   void Publish();
 
@@ -40,6 +42,9 @@ class TreeItemModel : public QAbstractItemModel {
   QModelIndex IndexOfId(int id) const;
   // -1 for an invalid index.
   static int IdOf(const QModelIndex& index);
+  // How many children of an item (or of kTopLevel) the view knows: the first
+  // ones of its child list.
+  int ShownChildren(int id) const { return id == TreeItems::kTopLevel ? shown_top_level_ : shown_rows_[id]; }
 
   void set_bold_font(const QFont& font) { bold_font_ = font; }
 
@@ -53,8 +58,6 @@ class TreeItemModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  int ShownRows(int id) const { return id == TreeItems::kTopLevel ? shown_top_level_ : shown_rows_[id]; }
-
   TreeItems items_;
   int published_ = 0;               // ids below this are known to the view
   std::vector<int> shown_rows_;     // per published id: children the view knows

@@ -6,6 +6,7 @@ namespace wirekit {
 
 void TreeItems::Clear() {
   parent_.clear();
+  depth_.clear();
   row_.clear();
   value_.clear();
   bold_.clear();
@@ -35,6 +36,7 @@ int TreeItems::Add(int parent, std::string_view text, int value, bool bold, int 
   const bool ends_walk = parent == kTopLevel || x == parent;
 
   parent_.push_back(parent);
+  depth_.push_back(parent == kTopLevel ? 0 : depth_[parent] + 1);
   row_.push_back(static_cast<int>(children(parent).size()));
   value_.push_back(value);
   bold_.push_back(bold ? 1 : 0);

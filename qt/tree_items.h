@@ -39,6 +39,8 @@ class TreeItems {
   int check(int id) const { return check_[id]; }
   void set_check(int id, int check) { check_[id] = static_cast<std::uint8_t>(check); }
   int parent(int id) const { return parent_[id]; }
+  // 0 for a top-level item.
+  int depth(int id) const { return depth_[id]; }
   // Position among the siblings, from 0.
   int row(int id) const { return row_[id]; }
   // Children in order; kTopLevel gives the top-level items.
@@ -52,6 +54,7 @@ class TreeItems {
   void RebuildOrder();
 
   std::vector<int> parent_;
+  std::vector<int> depth_;
   std::vector<int> row_;
   std::vector<int> value_;
   std::vector<std::uint8_t> bold_;
