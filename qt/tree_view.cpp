@@ -102,9 +102,8 @@ void TreeView::expandRecursively(const QModelIndex& index) {
   while (!pending.empty()) {
     const int id = pending.back();
     pending.pop_back();
-    const int shown = model_->ShownChildren(id);
-    if (shown == 0) continue;
     expanded_[id] = 1;
+    const int shown = model_->ShownChildren(id);
     for (int i = 0; i < shown; ++i) pending.push_back(items.children(id)[i]);
   }
   MarkRowsStale();

@@ -10,7 +10,7 @@
 // - a press on an item's indicator expands or collapses it and leaves the
 //   current item alone; a double-click on an item with children does the same
 //   after the double-click signal; the keys + and - expand and collapse the
-//   current item, * expands it with all its descendants, Right and Left
+//   current item, * expands it and all its descendants, Right and Left
 //   expand and collapse it (or move into it and out of it, as the style
 //   says), typing an item's first letters moves to it;
 // - making an item current (setCurrentIndex, the keyboard) or scrollTo()
@@ -54,7 +54,7 @@ class TreeView : public QAbstractItemView {
   void setExpanded(const QModelIndex& index, bool expanded);
   void expand(const QModelIndex& index) { setExpanded(index, true); }
   void collapse(const QModelIndex& index) { setExpanded(index, false); }
-  // The item and every descendant that has children.
+  // The item and every descendant, leaves too.
   void expandRecursively(const QModelIndex& index);
   void expandAll();
   void collapseAll();
