@@ -97,12 +97,16 @@ char* EscapeJsonByte(char* p, unsigned char c) {
 }  // namespace
 
 // UTF-8 of GBK double-byte characters, remembered per byte pair: most output
-// is ASCII and the rest a few thousand distinct characters.
+// is ASCII and the rest a few thousand distinct characters. A row of 256
+// entries is made for a lead byte when the first character with it comes, so
+// a printer that prints ASCII only (most small messages) costs nothing here.
 class TreePrinter::Utf8Cache {
  public:
   // Writes the UTF-8 of the two-byte character; nullptr when it is none.
   char* Put(char* p, unsigned char lead, unsigned char trail) {
-    Entry& entry = entries_[(lead << 8) | trail];
+    std::unique_ptr<Entry[]>& row = rows_[lead];
+    if (!row) row = std::make_unique<Entry[]>(256);
+    Entry& entry = row[trail];
     if (entry.length == kUnknown) {
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       const std::string utf8 = TerminalTextFromGbk(std::string_view(pair, 2));
@@ -124,7 +128,7 @@ class TreePrinter::Utf8Cache {
     char bytes[4];
     std::uint8_t length = kUnknown;
   };
-  std::vector<Entry> entries_ = std::vector<Entry>(0x10000);
+  std::array<std::unique_ptr<Entry[]>, 256> rows_;
 };
 
 TreePrinter::TreePrinter(Format format, bool raw, Sink sink)

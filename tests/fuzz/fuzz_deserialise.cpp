@@ -1,11 +1,15 @@
 // The whole deserialise path through the in-memory window: hex text, decoder,
 // tree presentation, show path, the copy commands and builder code; then the
-// same bytes decoded with every wire type.
+// same bytes decoded with every wire type; and, under both decodings, the
+// top-level pass and the pieces of top-level fields (as decode prints a large
+// message) against the whole parse.
 // The first byte chooses whether the rest is used as the input text itself
 // (exercising the hex decoder's leniency) or as message bytes written as hex.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/event_table.h"
 #include "app/memory_window.h"
@@ -14,10 +18,62 @@
 #include "window/window_description.h"
 #include "codegen/builder_code.h"
 #include "convert/bytes_helper.h"
+#include "protobuf/message_pieces.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/tree_presentation.h"
 
 using namespace wirekit;
+
+namespace {
+
+// The nodes below `first` and its next siblings, depth first, as numbers.
+void Flatten(const ProtobufDecoder& decoder, NodeId first, std::vector<std::int64_t>& out) {
+  std::vector<std::pair<NodeId, int>> stack;
+  std::vector<std::pair<NodeId, int>> children;
+  for (NodeId n = first; n != kNoNode; n = decoder.Node(n).next_sibling) children.emplace_back(n, 0);
+  stack.assign(children.rbegin(), children.rend());
+  while (!stack.empty()) {
+    const auto [id, depth] = stack.back();
+    stack.pop_back();
+    const NodeValue& v = decoder.Node(id).value;
+    const NotMessage* why = decoder.WhyNotMessage(id);
+    out.insert(out.end(), {depth, static_cast<int>(v.kind), v.tag_offset, v.tag_length, v.payload_offset,
+                           v.payload_length, v.end_tag_length, why ? static_cast<int>(why->reason) : -1,
+                           why ? why->offset : -1});
+    children.clear();
+    for (NodeId c = decoder.Node(id).first_child; c != kNoNode; c = decoder.Node(c).next_sibling) {
+      children.emplace_back(c, depth + 1);
+    }
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+}
+
+// Decoding a stretch of top-level fields at a time gives the whole parse's
+// tree, and the top-level pass its verdict.
+void CheckPieces(const Bytes& message, DecodeOptions options, std::size_t piece_bytes) {
+  ProtobufDecoder whole;
+  const NodeId root = whole.ParseInPlace(message, options);
+  const MessagePieces pieces = CutIntoPieces(message, options, piece_bytes);
+  if (root == kNoNode) {
+    const NotMessage* why = whole.WhyNotMessage(kRootNode);
+    if (!pieces.not_message || why == nullptr || pieces.not_message->reason != why->reason ||
+        pieces.not_message->offset != why->offset || pieces.not_message->wire_type != why->wire_type) {
+      std::abort();
+    }
+    return;
+  }
+  if (pieces.not_message) std::abort();
+  std::vector<std::int64_t> expected, joined;
+  Flatten(whole, whole.Node(kRootNode).first_child, expected);
+  ProtobufDecoder decoder;
+  for (std::size_t k = 0; k < pieces.count(); ++k) {
+    if (decoder.ParseRangeInPlace(message, pieces.bounds[k], pieces.bounds[k + 1], options) != kRootNode) std::abort();
+    Flatten(decoder, decoder.Node(kRootNode).first_child, joined);
+  }
+  if (joined != expected) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -51,5 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryWindow full;
   ShowInTree(decoder, full);
   (void)GenerateBuilderCode(decoder);
+
+  const std::size_t piece_bytes = 1 + (data[0] >> 1);
+  CheckPieces(message, DecodeOptions{}, piece_bytes);
+  CheckPieces(message, DecodeOptions{.full = true}, piece_bytes);
   return 0;
 }
