@@ -256,6 +256,28 @@ void BM_KeystrokeInAMegabyteInput(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeInAMegabyteInput)->Arg(48)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Pasting 1 MB of hex as one line into the empty input box, statistics
+// refresh included: the box cuts the line into pieces at row starts.
+void BM_PasteAMegabyteLine(benchmark::State& state) {
+  QtWindow& w = Window();
+  w.SelectPage(0);
+  std::string line;
+  std::mt19937 random(7);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  while (line.size() < 1'000'000) line.append({kHex[random() % 16], kHex[random() % 16], ' '});
+  auto* input = dynamic_cast<QPlainTextEdit*>(w.ControlWidget(kInputBox));
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.SetText(kInputBox, "");
+    QApplication::processEvents();
+    state.ResumeTiming();
+    input->paste();
+    input->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_PasteAMegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 // The statistics refresh alone after a change of a 1 MB single-line input:
 // reading the box (Unicode to GBK) and the command.
 void BM_StatisticsRefreshOfAMegabyteLine(benchmark::State& state) {

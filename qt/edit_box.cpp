@@ -67,32 +67,37 @@ void EditBox::Changed() {
 
 QString EditBox::Text() const {
   const QTextDocument* doc = document();
-  const QString raw = doc->toRawText();
-  // The separators before continuing pieces are left out; the others are
-  // line breaks.
-  std::vector<int> cuts;
-  // Blocks share a few formats: each is looked at once.
-  int format = -1;
-  bool continues = false;
-  for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
-    if (block.blockFormatIndex() != format) {
-      format = block.blockFormatIndex();
-      continues = ContinuesLine(block);
+  QString text = doc->toRawText();
+  if (MayHavePieces()) {
+    // The separators before continuing pieces are left out.
+    QString joined;
+    joined.reserve(text.size());
+    qsizetype from = 0;
+    int format = -1;  // blocks share a few formats: each is looked at once
+    bool continues = false;
+    for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+      if (block.blockFormatIndex() != format) {
+        format = block.blockFormatIndex();
+        continues = ContinuesLine(block);
+      }
+      if (!continues) continue;
+      joined += QStringView(text).mid(from, block.position() - 1 - from);
+      from = block.position();
     }
-    if (continues) cuts.push_back(block.position() - 1);
+    joined += QStringView(text).mid(from);
+    text = std::move(joined);
   }
-  QString text(raw.size() - static_cast<qsizetype>(cuts.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  qsizetype from = 0;
-  cuts.push_back(static_cast<int>(raw.size()));
-  for (int cut : cuts) {
-    for (qsizetype i = from; i < cut; ++i) {
-      const QChar c = raw[i];
-      *out++ = c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
-    }
-    from = cut + 1;
-  }
+  text.replace(QChar::ParagraphSeparator, u'\n');
   return text;
+}
+
+bool EditBox::MayHavePieces() const {
+  // The document keeps every format it was given, so this is a quick
+  // answer for a box that never held a long line.
+  const QList<QTextFormat> formats = document()->allFormats();
+  return std::any_of(formats.begin(), formats.end(), [](const QTextFormat& format) {
+    return format.isBlockFormat() && format.boolProperty(kContinuesLine);
+  });
 }
 
 qreal EditBox::RowWidth() const {

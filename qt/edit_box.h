@@ -63,6 +63,8 @@ class EditBox : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
+  // False when no block of the document continues a line.
+  bool MayHavePieces() const;
   // The width rows wrap at.
   qreal RowWidth() const;
   // Where a line longer than kPieceLength is cut: offsets of row starts at
