@@ -67,28 +67,27 @@ void EditBox::Changed() {
 
 QString EditBox::Text() const {
   const QTextDocument* doc = document();
-  QString text = doc->toRawText();
-  if (MayHavePieces()) {
-    // The separators before continuing pieces are left out.
-    QString joined;
-    joined.reserve(text.size());
-    qsizetype from = 0;
-    int format = -1;  // blocks share a few formats: each is looked at once
-    bool continues = false;
-    for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
-      if (block.blockFormatIndex() != format) {
-        format = block.blockFormatIndex();
-        continues = ContinuesLine(block);
-      }
-      if (!continues) continue;
-      joined += QStringView(text).mid(from, block.position() - 1 - from);
-      from = block.position();
-    }
-    joined += QStringView(text).mid(from);
-    text = std::move(joined);
+  if (!MayHavePieces()) {
+    QString text = doc->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
   }
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  return text;
+  // Written into the buffer of the last call (free again once the caller
+  // has let go of it): a megabyte written into fresh memory costs more in
+  // page faults than in copying.
+  text_.resize(0);
+  text_.reserve(doc->characterCount());
+  int format = -1;  // blocks share a few formats: each is looked at once
+  bool continues = false;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    if (block.blockFormatIndex() != format) {
+      format = block.blockFormatIndex();
+      continues = ContinuesLine(block);
+    }
+    if (block != doc->begin() && !continues) text_ += u'\n';
+    text_ += block.text();
+  }
+  return text_;
 }
 
 bool EditBox::MayHavePieces() const {

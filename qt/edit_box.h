@@ -83,6 +83,7 @@ class EditBox : public QPlainTextEdit {
   void Changed();
 
   std::function<void()> on_changed_;
+  mutable QString text_;  // what Text() last returned, its buffer reused
   bool quiet_ = false;  // inside SetText: one change is reported at its end
 };
 
