@@ -328,5 +328,32 @@ TEST_F(TreeViewTest, PaintsAsQtsTreeView) {
   }
 }
 
+// A chain of items as deep as a crafted message can nest them: every walk of
+// the view (rows, indentation, branches, the search for a row) runs without
+// recursion.
+TEST(TreeViewDepth, AChainAHundredThousandDeepExpandsPaintsAndCollapses) {
+  TestApplication();
+  constexpr int kDepth = 100000;
+  TreeItemModel model;
+  TreeView view;
+  view.setModel(&model);
+  view.resize(200, 100);
+  int parent = -1;
+  for (int i = 0; i < kDepth; ++i) parent = model.Add(parent, "08 01", 1, false, 0);
+  model.Publish();
+  view.expandAll();
+  EXPECT_EQ(view.ShownRowCount(), kDepth);
+  view.show();
+  view.setCurrentIndex(model.IndexOfId(kDepth - 1));  // scrolls to it
+  const QRect last = view.visualRect(model.IndexOfId(kDepth - 1));
+  EXPECT_GE(last.top(), 0);
+  EXPECT_LE(last.bottom(), view.viewport()->height());
+  EXPECT_FALSE(view.grab().isNull());
+  view.collapse(model.IndexOfId(0));
+  EXPECT_EQ(view.ShownRowCount(), 1);
+  view.scrollTo(model.IndexOfId(kDepth - 1));  // expands the ancestors again
+  EXPECT_EQ(view.ShownRowCount(), kDepth);
+}
+
 }  // namespace
 }  // namespace wirekit
