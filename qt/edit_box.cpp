@@ -1,5 +1,6 @@
 #include "qt/edit_box.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -270,6 +271,33 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
     if (after == before || !SamePlace(std::min(before, after), std::max(before, after))) break;
     QPlainTextEdit::keyPressEvent(event);
   }
+}
+
+void EditBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseDoubleClickEvent(event);
+  since_double_click_.start();
+  double_click_at_ = event->position().toPoint();
+}
+
+void EditBox::mousePressEvent(QMouseEvent* event) {
+  const bool triple = event->button() == Qt::LeftButton && since_double_click_.isValid() &&
+                      since_double_click_.elapsed() < QApplication::doubleClickInterval() &&
+                      (event->position().toPoint() - double_click_at_).manhattanLength() <
+                          QApplication::startDragDistance();
+  QPlainTextEdit::mousePressEvent(event);
+  QTextCursor cursor = textCursor();
+  if (!triple || !cursor.hasSelection()) return;
+  // The editor selected the block under the mouse and its line break; the
+  // line may go on in other pieces.
+  QTextBlock first = document()->findBlock(cursor.selectionStart());
+  if (cursor.selectionStart() != first.position()) return;
+  while (ContinuesLine(first)) first = first.previous();
+  QTextBlock last = document()->findBlock(cursor.selectionStart());
+  while (ContinuesLine(last.next())) last = last.next();
+  cursor.setPosition(first.position());
+  cursor.setPosition(std::min(last.position() + last.length(), document()->characterCount() - 1),
+                     QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
 }
 
 QString EditBox::CopiedText(int from, int to) const {

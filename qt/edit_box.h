@@ -14,7 +14,8 @@
 // re-wraps that piece only. The cut between two pieces is not a character:
 // the arrow keys step over it as one position, Backspace and Delete remove
 // the character beside it, Enter inside a piece starts a real line, and a copy
-// (or drag) of a selection across it carries the joined text. Undo and redo
+// (or drag) of a selection across it carries the joined text, and a triple
+// click selects the whole line. Undo and redo
 // restore block formats with the text, so they keep pieces and lines apart.
 //
 // Read and write the box's text through Text/SetText/Append, never through
@@ -22,7 +23,9 @@
 // a long line whole).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -59,6 +62,8 @@ class EditBox : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
 
@@ -83,6 +88,8 @@ class EditBox : public QPlainTextEdit {
   void Changed();
 
   std::function<void()> on_changed_;
+  QElapsedTimer since_double_click_;  // a press soon after is a triple click
+  QPoint double_click_at_;
   mutable QString text_;  // what Text() last returned, its buffer reused
   bool quiet_ = false;  // inside SetText: one change is reported at its end
 };

@@ -193,6 +193,19 @@ TEST_F(EditBoxTest, CopyCutAndPasteAcrossCutsCarryTheJoinedText) {
   box_.undo();
   EXPECT_EQ(box_.Text(), QStringLiteral("head\n") + line);
 
+  // A triple click in a piece selects the whole line and its line break.
+  box_.SetText(QStringLiteral("head\n") + line + QStringLiteral("\ntail"));
+  QTextCursor in_piece = box_.textCursor();
+  in_piece.setPosition(box_.document()->findBlockByNumber(2).position() + 10);
+  box_.setTextCursor(in_piece);
+  box_.ensureCursorVisible();
+  const QPoint at = box_.cursorRect().center();
+  QTest::mouseDClick(box_.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseClick(box_.viewport(), Qt::LeftButton, {}, at);
+  box_.copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), line + u'\n');
+  box_.SetText(QStringLiteral("head\n") + line);
+
   // A megabyte pasted into a line goes in pieces, as one undoable change.
   const QString megabyte = HexLine(1'000'000);
   QGuiApplication::clipboard()->setText(megabyte);
