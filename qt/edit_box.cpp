@@ -1,6 +1,7 @@
 #include "qt/edit_box.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -271,6 +272,31 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
     if (after == before || !SamePlace(std::min(before, after), std::max(before, after))) break;
     QPlainTextEdit::keyPressEvent(event);
   }
+}
+
+void EditBox::inputMethodEvent(QInputMethodEvent* event) {
+  const QString commit = event->commitString();
+  QTextCursor cursor = textCursor();
+  const bool line_break = std::any_of(commit.begin(), commit.end(), [](QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+  });
+  if (isReadOnly() || !line_break || !ContinuesLine(document()->findBlock(cursor.selectionStart()))) {
+    QPlainTextEdit::inputMethodEvent(event);
+    return;
+  }
+  // The document would give the lines the piece's format: the committed
+  // text goes in as a paste does, the rest of the event to the editor; one
+  // change in all.
+  quiet_ = true;
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  InsertText(cursor, commit);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  QInputMethodEvent rest(event->preeditString(), event->attributes());
+  QPlainTextEdit::inputMethodEvent(&rest);
+  quiet_ = false;
+  Changed();
 }
 
 void EditBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -13,7 +13,8 @@
 // so a long line looks as it would as one paragraph; an edit inside a piece
 // re-wraps that piece only. The cut between two pieces is not a character:
 // the arrow keys step over it as one position, Backspace and Delete remove
-// the character beside it, Enter inside a piece starts a real line, and a copy
+// the character beside it, Enter (or an input method's line break) inside a
+// piece starts a real line, and a copy
 // (or drag) of a selection across it carries the joined text, and a triple
 // click selects the whole line. Undo and redo
 // restore block formats with the text, so they keep pieces and lines apart.
@@ -64,6 +65,7 @@ class EditBox : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
 
@@ -91,7 +93,7 @@ class EditBox : public QPlainTextEdit {
   QElapsedTimer since_double_click_;  // a press soon after is a triple click
   QPoint double_click_at_;
   mutable QString text_;  // what Text() last returned, its buffer reused
-  bool quiet_ = false;  // inside SetText: one change is reported at its end
+  bool quiet_ = false;  // inside an edit made of several: one change is reported at its end
 };
 
 }  // namespace wirekit

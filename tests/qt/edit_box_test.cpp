@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -150,11 +151,25 @@ TEST_F(EditBoxTest, EditsBesideACutActAsInOneLineAndUndo) {
        [](QString s, int c) { return s.insert(c + 5, u'\n'); }},
       {"Enter at the start of a piece", 0, true, {Qt::Key_Return},
        [](QString s, int c) { return s.insert(c, u'\n'); }},
+      {"an input method's line break in a piece", 5, false, {},
+       [](QString s, int c) { return s.insert(c + 5, QStringLiteral("中\n文")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     box_.SetText(line);
     const int cut = FirstCut();
+    if (c.keys.empty()) {  // an input method's commit
+      QTextCursor cursor = box_.textCursor();
+      cursor.setPosition(Position(cut + c.from_cut, c.after_cut));
+      box_.setTextCursor(cursor);
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("中\n文"));
+      changes_ = 0;
+      QCoreApplication::sendEvent(&box_, &commit);
+      EXPECT_EQ(box_.Text(), c.expected(line, cut));
+      EXPECT_EQ(changes_, 1);
+      continue;
+    }
     QTextCursor cursor = box_.textCursor();
     cursor.setPosition(Position(cut + c.from_cut, c.after_cut));
     box_.setTextCursor(cursor);
