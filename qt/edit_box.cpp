@@ -23,15 +23,17 @@ constexpr int kCutSlack = 1024;
 // Calls `line(segment)` for each line of `text` and `line_break()` between
 // lines, taking "\r\n", "\r", "\n" and U+2029 as line breaks as the document
 // does when text is inserted.
+bool IsLineBreak(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
+
 template <typename Line, typename Break>
 void ForEachLine(QStringView text, Line line, Break line_break) {
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator) continue;
+    if (!IsLineBreak(text[i])) continue;
     line(text.mid(start, i - start));
-    line_break(text.mid(i, (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    const qsizetype length = (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+    line_break(text.mid(i, length));
+    i += length - 1;
     start = i + 1;
   }
   line(text.mid(start));
@@ -277,9 +279,7 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
 void EditBox::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
   QTextCursor cursor = textCursor();
-  const bool line_break = std::any_of(commit.begin(), commit.end(), [](QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
-  });
+  const bool line_break = std::any_of(commit.begin(), commit.end(), IsLineBreak);
   if (isReadOnly() || !line_break || !ContinuesLine(document()->findBlock(cursor.selectionStart()))) {
     QPlainTextEdit::inputMethodEvent(event);
     return;
