@@ -19,6 +19,7 @@
 
 #include "platform/file_bytes.h"
 #include "platform/gzip_inflater.h"
+#include "tests/support/gzip_data.h"
 #include "protobuf/input_forms.h"
 #include "protobuf/protobuf_decoder.h"
 
@@ -58,17 +59,8 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Gzip(std::span<const std::uint8_t> data) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, data.size()), '\0');
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
+  return wirekit::testing::Gzip(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                Z_DEFAULT_COMPRESSION);
 }
 
 }  // namespace

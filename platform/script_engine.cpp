@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -183,6 +185,13 @@ class WorkerProcess {
     posix_spawn_file_actions_destroy(&actions);
     if (child_end >= 0) close(child_end);
     if (spawned != 0) {
+      // An installation without the worker: say so (once), or every script
+      // would just come out empty.
+      static bool said = false;
+      if (!std::exchange(said, true)) {
+        std::fprintf(stderr, "wirekit: cannot start the script worker %s: %s\n", program.c_str(),
+                     std::strerror(child_end < 0 ? errno : spawned));
+      }
       close(ends[0]);
       return false;
     }
@@ -192,6 +201,7 @@ class WorkerProcess {
     ++generation_;
     std::string ready;
     if (!ReadFrame(ready, Clock::now() + kStartLimit) || ready != std::string(1, static_cast<char>(kOk))) {
+      std::fprintf(stderr, "wirekit: the script worker %s did not start\n", program.c_str());
       Kill();
       return false;
     }

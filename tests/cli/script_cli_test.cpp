@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/cli/cli_runner.h"
@@ -50,6 +51,17 @@ TEST(ScriptCli, EndlessScriptEndsWithinTheTimeLimit) {
   EXPECT_LT(ChildrenSeconds() - before, 4.0);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+TEST(ScriptCli, AMissingWorkerIsNamed) {
+  // The scripts run in a worker program beside wirekit-cli; without it the
+  // listing is empty as for a failed script, and standard error says why.
+  setenv("WIREKIT_SCRIPT_WORKER", "/nonexistent/wirekit-script", 1);
+  const Result r = RunCli("json-list", "[1, 2]");
+  unsetenv("WIREKIT_SCRIPT_WORKER");
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("wirekit: cannot start the script worker /nonexistent/wirekit-script: "), std::string::npos)
+      << r.err;
 }
 
 }  // namespace

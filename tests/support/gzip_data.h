@@ -13,10 +13,11 @@
 
 namespace wirekit::testing {
 
-// A gzip member holding `data`.
-inline std::string Gzip(std::string_view data) {
+// A gzip member holding `data`, compressed at `level` (1 fastest to 9 best;
+// the benchmarks use zlib's default, as gzip does).
+inline std::string Gzip(std::string_view data, int level = Z_BEST_COMPRESSION) {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&z, data.size()), '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());
