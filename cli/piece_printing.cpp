@@ -33,12 +33,16 @@ void PrintOneAfterAnother(std::span<const std::uint8_t> message, const MessagePi
 }
 
 // Lines: pieces taken in turn by the threads, printed into buffers, written
-// in order by whichever thread finds the next one ready.
+// in order by whichever thread finds the next one ready. A piece whose output
+// outgrows `held_bytes` (one top-level field of megabytes) waits until it is
+// the next to be written, hands over what it holds and prints the rest
+// straight through: nothing else prints meanwhile, since the pieces after it
+// are written only once it is ready.
 class PieceRun {
  public:
   PieceRun(std::span<const std::uint8_t> message, const MessagePieces& pieces, DecodeOptions options,
-           TreePrinter& printer)
-      : message_(message), pieces_(pieces), options_(options), printer_(printer),
+           TreePrinter& printer, std::size_t held_bytes)
+      : message_(message), pieces_(pieces), options_(options), printer_(printer), held_bytes_(held_bytes),
         outputs_(pieces.count()), items_(pieces.count(), 0), ready_(pieces.count(), false) {}
 
   void Work() {
@@ -47,19 +51,29 @@ class PieceRun {
     // reused from piece to piece.
     MemoryWindow inner;  // the printing window's other controls: never touched here
     ProtobufDecoder decoder;
+    std::size_t k = 0;
     std::string* output = nullptr;
-    TreePrinter piece_printer(TreePrinter::Format::kLines, printer_.raw(),
-                              [&output](std::string_view lines) { output->append(lines); });
+    bool straight = false;  // piece k prints straight through
+    TreePrinter piece_printer(TreePrinter::Format::kLines, printer_.raw(), [&](std::string_view lines) {
+      if (straight) return printer_.AddPrintedLines(lines, 0);
+      output->append(lines);
+      if (output->size() < held_bytes_) return;
+      WaitToBeNext(k);
+      printer_.AddPrintedLines(*output, 0);
+      output->clear();
+      straight = true;
+    });
     TreePrintingWindow window(inner, piece_printer);
     std::unique_lock lock(mutex_);
     for (;;) {
       taken_.wait(lock, [this] { return next_piece_ >= count() || next_piece_ < next_write_ + kPiecesAhead; });
       if (next_piece_ >= count()) return;
-      const std::size_t k = next_piece_++;
+      k = next_piece_++;
       std::string buffer = TakeBuffer();
       lock.unlock();
 
       output = &buffer;
+      straight = false;
       window.TreeClear();
       decoder.ParseRangeInPlace(message_, pieces_.bounds[k], pieces_.bounds[k + 1], options_);
       ShowInTree(decoder, window);
@@ -76,6 +90,12 @@ class PieceRun {
 
  private:
   std::size_t count() const { return pieces_.count(); }
+
+  // Returns once every piece before `k` is written.
+  void WaitToBeNext(std::size_t k) {
+    std::unique_lock lock(mutex_);
+    taken_.wait(lock, [&] { return next_write_ == k; });
+  }
 
   std::string TakeBuffer() {
     if (spare_.empty()) return {};
@@ -107,6 +127,7 @@ class PieceRun {
   const MessagePieces& pieces_;
   DecodeOptions options_;
   TreePrinter& printer_;
+  std::size_t held_bytes_;
 
   std::mutex mutex_;
   std::condition_variable taken_;  // a piece was written: more may be taken
@@ -122,7 +143,7 @@ class PieceRun {
 }  // namespace
 
 DeserialiseResult PrintInPieces(std::span<const std::uint8_t> message, DecodeOptions options, TreePrinter& printer,
-                                unsigned threads, std::size_t piece_bytes) {
+                                unsigned threads, std::size_t piece_bytes, std::size_t held_bytes) {
   DeserialiseResult result;
   if (message.empty()) {
     result.no_bytes = true;
@@ -137,7 +158,8 @@ DeserialiseResult PrintInPieces(std::span<const std::uint8_t> message, DecodeOpt
     PrintOneAfterAnother(message, pieces, options, printer);
     return result;
   }
-  PieceRun run(message, pieces, options, printer);
+  // One piece (one top-level field holding all): nothing to hold it for.
+  PieceRun run(message, pieces, options, printer, pieces.count() == 1 ? 0 : held_bytes);
   const auto helpers = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, pieces.count()) - 1);
   std::vector<std::thread> started;
   for (unsigned i = 0; i < helpers; ++i) started.emplace_back([&run] { run.Work(); });

@@ -8,8 +8,9 @@
 // (CutIntoPieces), each piece decoded on its own and its items printed:
 //
 //   lines  the pieces are decoded and printed on two threads, each into an
-//          output buffer of its own; the buffers are written in order, and a
-//          thread runs at most a few pieces ahead of the writing;
+//          output buffer of its own; the buffers are written in order, a
+//          thread runs at most a few pieces ahead of the writing, and a piece
+//          of megabytes prints straight through once it is next in order;
 //   JSON   one piece after another, through the one printing window, so the
 //          item numbers run on.
 //
@@ -32,14 +33,20 @@ namespace wirekit::cli {
 // Input bytes per piece: the output of one is about eight times as much.
 inline constexpr std::size_t kPieceBytes = std::size_t{1} << 17;
 
+// Output a piece holds at most (one piece's is about 1 MB).
+inline constexpr std::size_t kHeldBytes = std::size_t{4} << 20;
+
 // True when `message` is large enough to be worth decoding in pieces.
 inline bool WorthPieces(std::span<const std::uint8_t> message) { return message.size() >= 4 * kPieceBytes; }
 
 // Decodes `message` and prints its tree with `printer`, as the deserialise
 // command run against a TreePrintingWindow over `printer` does; answers
 // what the command would (not_message when the input is not a message).
-// `threads` caps the threads used for the lines format (1: none started).
+// `threads` caps the threads used for the lines format (1: none started);
+// a piece holds at most about `held_bytes` of output before it waits to be
+// the next written and prints straight through.
 DeserialiseResult PrintInPieces(std::span<const std::uint8_t> message, DecodeOptions options, TreePrinter& printer,
-                                unsigned threads, std::size_t piece_bytes = kPieceBytes);
+                                unsigned threads, std::size_t piece_bytes = kPieceBytes,
+                                std::size_t held_bytes = kHeldBytes);
 
 }  // namespace wirekit::cli

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,16 +63,46 @@ TEST_F(PiecePrintingTest, PrintsWhatTheWholeMessagePrints) {
         const std::string expected = PrintedWhole(message, format, raw, full);
         ASSERT_FALSE(expected.empty());
         for (const unsigned threads : {1u, 2u, 3u}) {
-          std::string out;
-          TreePrinter printer(format, raw, [&out](std::string_view piece) { out += piece; });
-          const DeserialiseResult result = PrintInPieces(message, {.full = full}, printer, threads, 97);
-          printer.Finish();
-          EXPECT_FALSE(result.not_message);
-          EXPECT_EQ(out, expected) << "json " << (format == Format::kJson) << " raw " << raw << " full " << full
-                                   << " threads " << threads;
+          // Pieces that hold their output, and pieces that soon print
+          // straight through.
+          for (const std::size_t held : {kHeldBytes, std::size_t{500}}) {
+            std::string out;
+            TreePrinter printer(format, raw, [&out](std::string_view piece) { out += piece; });
+            const DeserialiseResult result = PrintInPieces(message, {.full = full}, printer, threads, 97, held);
+            printer.Finish();
+            EXPECT_FALSE(result.not_message);
+            EXPECT_EQ(out, expected) << "json " << (format == Format::kJson) << " raw " << raw << " full " << full
+                                     << " threads " << threads << " held " << held;
+          }
         }
       }
     }
+  }
+}
+
+TEST_F(PiecePrintingTest, OneLargeFieldAmongSmallOnes) {
+  // A field of a few hundred kilobytes is one piece: its output (megabytes)
+  // does not stay held, it goes out in the printer's pieces.
+  const Bytes small = ManyTopLevelFields(3, 20);
+  const Bytes large_payload = ManyTopLevelFields(4, 8000);
+  Bytes message = small;
+  message.push_back(0x12);
+  AppendVarint(message, large_payload.size());
+  message.insert(message.end(), large_payload.begin(), large_payload.end());
+  message.insert(message.end(), small.begin(), small.end());
+  const std::string expected = PrintedWhole(message, Format::kLines, false, true);
+  for (const unsigned threads : {1u, 2u}) {
+    std::string out;
+    std::size_t largest_piece = 0;
+    TreePrinter printer(Format::kLines, false, [&](std::string_view piece) {
+      out += piece;
+      largest_piece = std::max(largest_piece, piece.size());
+    });
+    PrintInPieces(message, {.full = true}, printer, threads, 97, 4096);
+    printer.Finish();
+    EXPECT_EQ(out, expected) << threads;
+    ASSERT_GT(expected.size(), std::size_t{4} << 20);
+    EXPECT_LT(largest_piece, std::size_t{1} << 20) << threads;
   }
 }
 
