@@ -99,14 +99,28 @@ NodeId ProtobufDecoder::ParseRangeInPlace(std::span<const std::uint8_t> input, s
   return ParseStream(begin, end, options);
 }
 
-NodeId ProtobufDecoder::ParseTopLevelInPlace(std::span<const std::uint8_t> input, DecodeOptions options) {
+NodeId ProtobufDecoder::ParseTopLevelInPlace(std::span<const std::uint8_t> input, DecodeOptions options,
+                                             const FieldStarts& field_start) {
   Dispose();
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
   stream_.AttachMemory(const_cast<std::uint8_t*>(input.data()), static_cast<std::int32_t>(input.size()));
   message_depth_limit_ = 0;
+  top_level_fields_ = field_start ? &field_start : nullptr;
   const NodeId root = ParseStream(0, static_cast<std::int32_t>(input.size()), options);
+  top_level_fields_ = nullptr;
   message_depth_limit_ = kMaxMessageDepth;
   return root;
+}
+
+void ProtobufDecoder::ForgetTopLevelField() {
+  // Back at the top level with a field in the tree: it is complete (a group
+  // ends with its end tag), and nothing later refers to it: no message is
+  // opened in this pass, and a check that fails at the top level turns the
+  // root alone into bytes.
+  (*top_level_fields_)(nodes_[1].value.tag_offset);
+  nodes_.resize(1);
+  nodes_[kRootNode].first_child = kNoNode;
+  open_.front().last_child = kNoNode;
 }
 
 NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, DecodeOptions options) {
@@ -117,8 +131,10 @@ NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, Decode
   // address space, not memory.
   // A decoder reading stretch after stretch grows its room by half at least,
   // not to the byte: every regrowth is fresh memory to fault in.
+  // (A top-level pass that forgets its fields holds only open groups.)
   nodes_.clear();
-  if (nodes_.capacity() < size / 2 + 1) nodes_.reserve(std::max(size / 2 + 1, nodes_.capacity() * 3 / 2));
+  const std::size_t room = top_level_fields_ != nullptr ? 64 : size / 2 + 1;
+  if (nodes_.capacity() < room) nodes_.reserve(std::max(room, nodes_.capacity() * 3 / 2));
   store_.Reserve(size, begin);
   occurrences_.Reset();
   not_messages_.clear();
@@ -138,6 +154,7 @@ NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, Decode
     } else {
       DecodeField();
     }
+    if (top_level_fields_ != nullptr && current_ == kRootNode && nodes_.size() > 1) ForgetTopLevelField();
   }
   store_.Clear();
   open_.clear();

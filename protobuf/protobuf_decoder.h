@@ -74,6 +74,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -152,10 +153,17 @@ class ProtobufDecoder {
                            DecodeOptions options = {});
   // Whether `input` is a message, without trying any length-delimited
   // payload as a message (each is a byte array): answers what Parse answers,
-  // and WhyNotMessage(kRootNode) gives the same reason. The root's fields are
-  // the top-level fields Parse finds, groups with the fields inside them;
-  // nothing is recorded for the byte arrays.
-  NodeId ParseTopLevelInPlace(std::span<const std::uint8_t> input, DecodeOptions options = {});
+  // and WhyNotMessage(kRootNode) gives the same reason. Nothing is recorded
+  // for the byte arrays. Without `field_start`, the root's fields are the
+  // top-level fields Parse finds, groups with the fields inside them. With
+  // it, `field_start` hears the offset of each top-level field, in input
+  // order, once the field is complete (a group at its end tag), and the
+  // decoder keeps no node of it: the pass holds the open groups only,
+  // however many fields the message has. (Fields before the check that fails
+  // on an input that is not a message are heard too.)
+  using FieldStarts = std::function<void(std::int32_t)>;
+  NodeId ParseTopLevelInPlace(std::span<const std::uint8_t> input, DecodeOptions options = {},
+                              const FieldStarts& field_start = {});
   // Why the node is not a message: the root when the last parse answered
   // kNoNode, or a byte array whose payload was tried as a message (or was
   // too deep to be tried). nullptr for any other node.
@@ -263,6 +271,10 @@ class ProtobufDecoder {
   // How deep a length-delimited payload is still tried as a message:
   // kMaxMessageDepth, or 0 for ParseTopLevelInPlace.
   std::size_t message_depth_limit_ = kMaxMessageDepth;
+  // ParseTopLevelInPlace's listener, while it runs with one: each finished
+  // top-level field is told to it and forgotten (ForgetTopLevelField).
+  const FieldStarts* top_level_fields_ = nullptr;
+  void ForgetTopLevelField();
 };
 
 }  // namespace wirekit

@@ -83,11 +83,20 @@ TEST(MessagePieces, PiecesDecodeAsTheWholeMessageAndTheTopLevelPassJudgesAsItDoe
       const NodeId root = whole.ParseInPlace(message, options);
       ProtobufDecoder top_level;
       ASSERT_EQ(Verdict(top_level, top_level.ParseTopLevelInPlace(message, options)), Verdict(whole, root));
+      // Forgetting each field once it is heard of judges the same.
+      std::vector<std::int32_t> starts;
+      const NodeId heard = top_level.ParseTopLevelInPlace(message, options, [&](std::int32_t s) { starts.push_back(s); });
+      ASSERT_EQ(Verdict(top_level, heard), Verdict(whole, root));
       if (root == kNoNode) {
         ++not_messages;
         continue;
       }
       ++messages;
+      std::vector<std::int32_t> fields;
+      for (NodeId f = whole.Node(kRootNode).first_child; f != kNoNode; f = whole.Node(f).next_sibling) {
+        fields.push_back(whole.Node(f).value.tag_offset);
+      }
+      ASSERT_EQ(starts, fields);
       std::string expected;
       Describe(whole, whole.Node(kRootNode).first_child, 0, expected);
       for (const std::size_t piece_bytes : {std::size_t{1}, std::size_t{29}, message.size()}) {
