@@ -24,11 +24,10 @@ void PrintOneAfterAnother(std::span<const std::uint8_t> message, const MessagePi
                           TreePrinter& printer) {
   MemoryWindow inner;
   TreePrintingWindow window(inner, printer);
-  TreeListener* listener = printer.format() == TreePrinter::Format::kJson ? &window : nullptr;
   ProtobufDecoder decoder;
   for (std::size_t k = 0; k < pieces.count(); ++k) {
     decoder.ParseRangeInPlace(message, pieces.bounds[k], pieces.bounds[k + 1], options);
-    ShowInTree(decoder, window, listener);
+    ShowInTree(decoder, window, &window);  // the window builds the field paths from the tags
   }
 }
 

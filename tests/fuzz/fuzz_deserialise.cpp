@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
-#include <vector>
+#include <string>
 
 #include "app/event_table.h"
 #include "app/memory_window.h"
@@ -21,32 +20,11 @@
 #include "protobuf/message_pieces.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/tree_presentation.h"
+#include "tests/support/decoded_tree_text.h"
 
 using namespace wirekit;
 
 namespace {
-
-// The nodes below `first` and its next siblings, depth first, as numbers.
-void Flatten(const ProtobufDecoder& decoder, NodeId first, std::vector<std::int64_t>& out) {
-  std::vector<std::pair<NodeId, int>> stack;
-  std::vector<std::pair<NodeId, int>> children;
-  for (NodeId n = first; n != kNoNode; n = decoder.Node(n).next_sibling) children.emplace_back(n, 0);
-  stack.assign(children.rbegin(), children.rend());
-  while (!stack.empty()) {
-    const auto [id, depth] = stack.back();
-    stack.pop_back();
-    const NodeValue& v = decoder.Node(id).value;
-    const NotMessage* why = decoder.WhyNotMessage(id);
-    out.insert(out.end(), {depth, static_cast<int>(v.kind), v.tag_offset, v.tag_length, v.payload_offset,
-                           v.payload_length, v.end_tag_length, why ? static_cast<int>(why->reason) : -1,
-                           why ? why->offset : -1});
-    children.clear();
-    for (NodeId c = decoder.Node(id).first_child; c != kNoNode; c = decoder.Node(c).next_sibling) {
-      children.emplace_back(c, depth + 1);
-    }
-    stack.insert(stack.end(), children.rbegin(), children.rend());
-  }
-}
 
 // Decoding a stretch of top-level fields at a time gives the whole parse's
 // tree, and the top-level pass its verdict.
@@ -63,12 +41,12 @@ void CheckPieces(const Bytes& message, DecodeOptions options, std::size_t piece_
     return;
   }
   if (pieces.not_message) std::abort();
-  std::vector<std::int64_t> expected, joined;
-  Flatten(whole, whole.Node(kRootNode).first_child, expected);
+  const std::string expected = testing::DecodedTreeText(whole);
+  std::string joined;
   ProtobufDecoder decoder;
   for (std::size_t k = 0; k < pieces.count(); ++k) {
     if (decoder.ParseRangeInPlace(message, pieces.bounds[k], pieces.bounds[k + 1], options) != kRootNode) std::abort();
-    Flatten(decoder, decoder.Node(kRootNode).first_child, joined);
+    joined += testing::DecodedTreeText(decoder);
   }
   if (joined != expected) std::abort();
 }

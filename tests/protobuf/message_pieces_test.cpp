@@ -13,40 +13,11 @@
 #include <vector>
 
 #include "protobuf/protobuf_decoder.h"
+#include "tests/support/decoded_tree_text.h"
 #include "tests/support/message_generator.h"
 
 namespace wirekit {
 namespace {
-
-// The nodes below `first` and its following siblings, depth first: every
-// value of a node and why a byte array is not a message, one line each.
-void Describe(const ProtobufDecoder& decoder, NodeId first, int depth, std::string& out) {
-  struct Open {
-    NodeId node;
-    int depth;
-  };
-  std::vector<Open> stack;
-  for (NodeId n = first; n != kNoNode; n = decoder.Node(n).next_sibling) stack.push_back({n, depth});
-  std::reverse(stack.begin(), stack.end());
-  while (!stack.empty()) {
-    const Open open = stack.back();
-    stack.pop_back();
-    const DecodedNode& node = decoder.Node(open.node);
-    out += std::to_string(open.depth) + " " + std::string(NodeLabel(node.value.kind)) + " tag@" +
-           std::to_string(node.value.tag_offset) + "+" + std::to_string(node.value.tag_length) + " payload@" +
-           std::to_string(node.value.payload_offset) + "+" + std::to_string(node.value.payload_length) + " end " +
-           std::to_string(node.value.end_tag_length);
-    if (const NotMessage* why = decoder.WhyNotMessage(open.node)) {
-      out += " not: " + NotMessageReasonText(*why) + " @" + std::to_string(why->offset);
-    }
-    out += "\n";
-    std::vector<Open> children;
-    for (NodeId c = node.first_child; c != kNoNode; c = decoder.Node(c).next_sibling) {
-      children.push_back({c, open.depth + 1});
-    }
-    stack.insert(stack.end(), children.rbegin(), children.rend());
-  }
-}
 
 std::string Verdict(const ProtobufDecoder& decoder, NodeId root) {
   if (root != kNoNode) return "message";
@@ -97,8 +68,7 @@ TEST(MessagePieces, PiecesDecodeAsTheWholeMessageAndTheTopLevelPassJudgesAsItDoe
         fields.push_back(whole.Node(f).value.tag_offset);
       }
       ASSERT_EQ(starts, fields);
-      std::string expected;
-      Describe(whole, whole.Node(kRootNode).first_child, 0, expected);
+      const std::string expected = testing::DecodedTreeText(whole);
       for (const std::size_t piece_bytes : {std::size_t{1}, std::size_t{29}, message.size()}) {
         const MessagePieces pieces = CutIntoPieces(message, options, piece_bytes);
         ASSERT_FALSE(pieces.not_message);
@@ -108,7 +78,7 @@ TEST(MessagePieces, PiecesDecodeAsTheWholeMessageAndTheTopLevelPassJudgesAsItDoe
         ProtobufDecoder decoder;  // reused from piece to piece, as the printing does
         for (std::size_t k = 0; k < pieces.count(); ++k) {
           ASSERT_EQ(decoder.ParseRangeInPlace(message, pieces.bounds[k], pieces.bounds[k + 1], options), kRootNode);
-          Describe(decoder, decoder.Node(kRootNode).first_child, 0, joined);
+          joined += testing::DecodedTreeText(decoder);
         }
         ASSERT_EQ(joined, expected) << "pieces of " << piece_bytes << " bytes";
       }

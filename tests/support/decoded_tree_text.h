@@ -1,0 +1,31 @@
+// The tree of a decoder's last parse as text, to compare two parses: every
+// node below the root, depth first, one line each with its depth, label, tag
+// and payload ranges, a group's end tag and why a byte array is not a
+// message. Two parses of the same fields give the same text.
+#pragma once
+
+#include <string>
+
+#include "protobuf/protobuf_decoder.h"
+#include "protobuf/tree_walk.h"
+
+namespace wirekit::testing {
+
+inline std::string DecodedTreeText(const ProtobufDecoder& decoder) {
+  std::string out;
+  WalkTree(decoder, decoder.root(), 0, [&](NodeId id, int depth) {
+    if (id == kRootNode) return 0;
+    const NodeValue& v = decoder.Node(id).value;
+    out += std::to_string(depth) + " " + std::string(NodeLabel(v.kind)) + " tag@" + std::to_string(v.tag_offset) +
+           "+" + std::to_string(v.tag_length) + " payload@" + std::to_string(v.payload_offset) + "+" +
+           std::to_string(v.payload_length) + " end " + std::to_string(v.end_tag_length);
+    if (const NotMessage* why = decoder.WhyNotMessage(id)) {
+      out += " not: " + NotMessageReasonText(*why) + " @" + std::to_string(why->offset);
+    }
+    out += "\n";
+    return depth + 1;
+  });
+  return out;
+}
+
+}  // namespace wirekit::testing
