@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-declarative-dev libssl-dev libpcre2-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk zlib1g-dev
-          protobuf-compiler libprotobuf-dev)  # the tests compare the decoder with protoc
+          protobuf-compiler libprotobuf-dev libprotoc-dev)  # .proto files; the tests compare with protoc
 case "${1:-}" in
   --bench) packages+=(xxd openssl hyperfine time xvfb xauth) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,0 +1,59 @@
+// A temporary folder of .proto files for the schema tests, removed with it,
+// and a shell command's output (protoc is the tests' peer).
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace wirekit::testing {
+
+class SchemaFolder {
+ public:
+  SchemaFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wirekit-schema-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+  }
+  ~SchemaFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  SchemaFolder(const SchemaFolder&) = delete;
+  SchemaFolder& operator=(const SchemaFolder&) = delete;
+
+  // The path of `name` inside the folder.
+  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+  // Writes `text` to `name` (folders made as needed); answers its path.
+  std::string Write(const std::string& name, const std::string& text) const {
+    const std::filesystem::path path = root_ / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+struct ProcessRun {
+  int status = -1;
+  std::string output;  // standard output
+};
+
+// Runs `command` with the shell; answers its exit status and standard output.
+inline ProcessRun RunProcess(const std::string& command) {
+  ProcessRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace wirekit::testing
