@@ -26,8 +26,9 @@ namespace {
 
 void WriteToStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
-// The end of a line of the output around the trees of several messages.
-std::string_view LineEnd(const Invocation& inv) { return inv.raw ? "\r\n" : "\n"; }
+// The end of a line of the output around the trees of several messages (JSON
+// is the same bytes with or without --raw).
+std::string_view LineEnd(const Invocation& inv, bool json) { return inv.raw && !json ? "\r\n" : "\n"; }
 
 // decode --detail: the tree as the in-memory window holds it, each item with
 // the bytes the presentation recorded for it, value lines with their
@@ -99,7 +100,7 @@ bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool 
 bool DecodeMessages(Invocation& inv, const std::vector<std::span<const std::uint8_t>>& messages, bool json) {
   bool all = true;
   DeserialiseResult result;
-  const std::string_view end = LineEnd(inv);
+  const std::string_view end = LineEnd(inv, json);
   const std::size_t count = messages.size();
   if (json) {
     WriteToStdout("[");

@@ -133,7 +133,7 @@ class TreePrinter::Utf8Cache {
 
 TreePrinter::TreePrinter(Format format, bool raw, Sink sink)
     : format_(format),
-      raw_(raw),
+      raw_(raw && format == Format::kLines),
       sink_(std::move(sink)),
       buffer_(std::make_unique_for_overwrite<char[]>(2 * kFlushBytes)),
       capacity_(2 * kFlushBytes),

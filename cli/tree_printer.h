@@ -12,7 +12,9 @@
 //   ]
 //
 // Item texts are GBK. They are written as UTF-8 with LF line ends, or, when
-// raw, as the GBK bytes with CR LF line ends. Output is collected in a buffer
+// raw, as the GBK bytes with CR LF line ends. JSON is UTF-8 with LF line ends
+// whether raw or not: a JSON text is UTF-8 by definition (RFC 8259), so raw
+// changes the bytes of the lines format only. Output is collected in a buffer
 // and handed to the sink in pieces of a quarter megabyte, so printing millions
 // of items costs a few hundred writes and no conversion call per line
 // (double-byte characters are converted once each and remembered).
@@ -71,6 +73,7 @@ class TreePrinter {
   TreePrinter& operator=(const TreePrinter&) = delete;
 
   Format format() const { return format_; }
+  // Whether the GBK bytes are printed as they are: asked raw, lines format.
   bool raw() const { return raw_; }
 
   // Prints one item. REQUIRES: items come in index order, before Finish.

@@ -45,6 +45,25 @@ TEST(ProtobufCli, DecodePrintsTheTreeAsTheWindowShowsIt) {
   }
 }
 
+// JSON is UTF-8 text whatever --raw says: --raw changes the bytes of the
+// lines format only. Texts hold Chinese (GBK inside the program).
+TEST(ProtobufCli, JsonIsUtf8AlsoWithRaw) {
+  const std::string hello = "12 06 E4 BD A0 E5 A5 BD";  // 你好 in UTF-8
+  const std::string utf8_text = "{value: \xE4\xBD\xA0\xE5\xA5\xBD}";
+  for (const char* args : {"decode --json", "decode --json --detail", "decode --json --from hex",
+                           "decode --json --from hex --grpc"}) {
+    const std::string input = std::string(args).ends_with("--grpc") ? "00 00 00 00 08 " + hello : hello;
+    const Result plain = RunCli(args, input);
+    const Result raw = RunCli(std::string(args) + " --raw", input);
+    EXPECT_EQ(raw.status, 0) << args << raw.err;
+    EXPECT_NE(raw.out.find(utf8_text), std::string::npos) << args << raw.out;
+    EXPECT_EQ(raw.out, plain.out) << args;
+  }
+  // The lines format keeps the GBK bytes and CR LF.
+  EXPECT_EQ(RunCli("decode --raw", hello).out,
+            "12 [2, Length_delimited(2)]\r\n  06 {length: 6}\r\n    E4BDA0E5A5BD {value: \xC4\xE3\xBA\xC3}\r\n");
+}
+
 TEST(ProtobufCli, DecodeSaysWhyTheInputIsNotAMessageAndFails) {
   const struct {
     const char* args;
