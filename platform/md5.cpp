@@ -4,15 +4,13 @@
 
 #include <cstdlib>
 
-#include "platform/lazy_library.h"
-
 namespace wirekit {
 namespace {
 
 // Fetched once: an implicit fetch on every call would search the provider
 // store for each digest, which the statistics labels ask for on every edit.
 const EVP_MD* Md5Algorithm() {
-  static EVP_MD* const md5 = WIREKIT_CRYPTO(EVP_MD_fetch)(nullptr, "MD5", nullptr);
+  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
   if (md5 == nullptr) std::abort();
   return md5;
 }
@@ -22,7 +20,7 @@ const EVP_MD* Md5Algorithm() {
 Md5Digest ComputeMd5(std::string_view data) {
   Md5Digest digest{};
   unsigned int size = 0;
-  if (WIREKIT_CRYPTO(EVP_Digest)(data.data(), data.size(), digest.data(), &size, Md5Algorithm(), nullptr) != 1 ||
+  if (EVP_Digest(data.data(), data.size(), digest.data(), &size, Md5Algorithm(), nullptr) != 1 ||
       size != kMd5DigestSize) {
     std::abort();
   }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/lazy_library.h"
 #include "platform/encoding.h"
 
 namespace wirekit {
@@ -18,7 +17,7 @@ constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 256 * 1024 * 1024;
 
 struct CodeDeleter {
-  void operator()(pcre2_code* code) const { WIREKIT_PCRE2(pcre2_code_free)(code); }
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
 };
 using CodePtr = std::unique_ptr<pcre2_code, CodeDeleter>;
 
@@ -28,16 +27,16 @@ CodePtr CompileCode(std::string_view pattern, RegexOptions options, bool utf) {
   if (options.ignore_case) flags |= PCRE2_CASELESS;
   flags |= options.multi_line ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
 
-  pcre2_compile_context* context = WIREKIT_PCRE2(pcre2_compile_context_create)(nullptr);
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   if (context == nullptr) return nullptr;
-  WIREKIT_PCRE2(pcre2_set_newline)(context, PCRE2_NEWLINE_ANYCRLF);
-  WIREKIT_PCRE2(pcre2_set_compile_extra_options)(context, PCRE2_EXTRA_ALT_BSUX);
+  pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+  pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALT_BSUX);
   int error = 0;
   PCRE2_SIZE error_offset = 0;
-  CodePtr code(WIREKIT_PCRE2(pcre2_compile)(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error,
+  CodePtr code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error,
                              &error_offset, context));
-  WIREKIT_PCRE2(pcre2_compile_context_free)(context);
-  if (code) WIREKIT_PCRE2(pcre2_jit_compile)(code.get(), PCRE2_JIT_COMPLETE);  // without JIT the interpreter runs
+  pcre2_compile_context_free(context);
+  if (code) pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // without JIT the interpreter runs
   return code;
 }
 
@@ -106,11 +105,11 @@ class OffsetMap {
 // with offsets mapped through `map` (nullptr: the subject is the original).
 bool Run(const pcre2_code* code, bool utf, std::string_view subject, bool global, const OffsetMap* map,
          RegexMatches& out) {
-  pcre2_match_data* data = WIREKIT_PCRE2(pcre2_match_data_create_from_pattern)(code, nullptr);
-  pcre2_match_context* context = WIREKIT_PCRE2(pcre2_match_context_create)(nullptr);
-  pcre2_jit_stack* stack = WIREKIT_PCRE2(pcre2_jit_stack_create)(kJitStackStart, kJitStackMax, nullptr);
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  pcre2_jit_stack* stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
   bool ok = data != nullptr && context != nullptr;
-  if (ok && stack != nullptr) WIREKIT_PCRE2(pcre2_jit_stack_assign)(context, nullptr, stack);
+  if (ok && stack != nullptr) pcre2_jit_stack_assign(context, nullptr, stack);
 
   const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
   const uint32_t options = utf ? PCRE2_NO_UTF_CHECK : 0;
@@ -123,13 +122,13 @@ bool Run(const pcre2_code* code, bool utf, std::string_view subject, bool global
 
   PCRE2_SIZE start = 0;
   while (ok && start <= subject.size()) {
-    int rc = WIREKIT_PCRE2(pcre2_match)(code, text, subject.size(), start, options, data, context);
+    int rc = pcre2_match(code, text, subject.size(), start, options, data, context);
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc < 0) {
       ok = false;
       break;
     }
-    const PCRE2_SIZE* ovector = WIREKIT_PCRE2(pcre2_get_ovector_pointer)(data);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     if (ovector[1] < ovector[0]) {  // \K after the end: no sensible span
       ok = false;
       break;
@@ -149,9 +148,9 @@ bool Run(const pcre2_code* code, bool utf, std::string_view subject, bool global
     }
   }
 
-  if (stack != nullptr) WIREKIT_PCRE2(pcre2_jit_stack_free)(stack);
-  WIREKIT_PCRE2(pcre2_match_context_free)(context);
-  WIREKIT_PCRE2(pcre2_match_data_free)(data);
+  if (stack != nullptr) pcre2_jit_stack_free(stack);
+  pcre2_match_context_free(context);
+  pcre2_match_data_free(data);
   return ok;
 }
 
@@ -224,7 +223,7 @@ std::optional<RegexEngine> RegexEngine::Compile(std::string_view pattern, RegexO
   }
   if (!code->code) return std::nullopt;
   uint32_t groups = 0;
-  WIREKIT_PCRE2(pcre2_pattern_info)(code->code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+  pcre2_pattern_info(code->code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
   code->group_count = static_cast<int>(groups);
   return RegexEngine(std::move(code));
 }
@@ -249,7 +248,7 @@ std::optional<RegexMatches> RegexEngine::Execute(std::string_view subject, bool 
     if (!bytes) return std::nullopt;
     RegexMatches byte_matches(static_cast<int>(code_->group_count));
     uint32_t groups = 0;
-    WIREKIT_PCRE2(pcre2_pattern_info)(bytes.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+    pcre2_pattern_info(bytes.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     if (static_cast<int>(groups) != code_->group_count) return std::nullopt;
     if (!Run(bytes.get(), false, subject, global, nullptr, byte_matches)) return std::nullopt;
     return byte_matches;

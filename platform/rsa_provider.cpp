@@ -7,8 +7,6 @@
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 
-#include "platform/lazy_library.h"
-
 namespace wirekit {
 namespace {
 
@@ -21,38 +19,38 @@ int Index(RsaHash hash) { return static_cast<int>(hash); }
 const EVP_MD* Digest(RsaHash hash) {
   static EVP_MD* digests[kRsaHashCount] = {};
   EVP_MD*& digest = digests[Index(hash)];
-  if (digest == nullptr) digest = WIREKIT_CRYPTO(EVP_MD_fetch)(nullptr, kHashNames[Index(hash)], nullptr);
+  if (digest == nullptr) digest = EVP_MD_fetch(nullptr, kHashNames[Index(hash)], nullptr);
   return digest;
 }
 
 struct BnFree {
-  void operator()(BIGNUM* bn) const { WIREKIT_CRYPTO(BN_free)(bn); }
+  void operator()(BIGNUM* bn) const { BN_free(bn); }
 };
 using BigNum = std::unique_ptr<BIGNUM, BnFree>;
 
 BigNum ToBigNum(const Bytes& value) {
-  return BigNum(WIREKIT_CRYPTO(BN_bin2bn)(value.data(), static_cast<int>(value.size()), nullptr));
+  return BigNum(BN_bin2bn(value.data(), static_cast<int>(value.size()), nullptr));
 }
 
 struct ParamBldFree {
-  void operator()(OSSL_PARAM_BLD* bld) const { WIREKIT_CRYPTO(OSSL_PARAM_BLD_free)(bld); }
+  void operator()(OSSL_PARAM_BLD* bld) const { OSSL_PARAM_BLD_free(bld); }
 };
 struct ParamFree {
-  void operator()(OSSL_PARAM* params) const { WIREKIT_CRYPTO(OSSL_PARAM_free)(params); }
+  void operator()(OSSL_PARAM* params) const { OSSL_PARAM_free(params); }
 };
 struct PkeyCtxFree {
-  void operator()(EVP_PKEY_CTX* ctx) const { WIREKIT_CRYPTO(EVP_PKEY_CTX_free)(ctx); }
+  void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
 };
 
-std::uint32_t LastProviderError() { return static_cast<std::uint32_t>(WIREKIT_CRYPTO(ERR_peek_last_error)()); }
+std::uint32_t LastProviderError() { return static_cast<std::uint32_t>(ERR_peek_last_error()); }
 
 }  // namespace
 
 std::unique_ptr<RsaProviderKey> RsaProviderKey::Import(const RsaKeyValues& values) {
   const BigNum n = ToBigNum(values.modulus);
-  BigNum e(WIREKIT_CRYPTO(BN_new)());
-  if (!n || !e || !WIREKIT_CRYPTO(BN_set_word)(e.get(), values.public_exponent)) return nullptr;
-  if (WIREKIT_CRYPTO(BN_is_zero)(n.get()) || WIREKIT_CRYPTO(BN_num_bits)(n.get()) > kRsaMaxModulusBits) return nullptr;
+  BigNum e(BN_new());
+  if (!n || !e || !BN_set_word(e.get(), values.public_exponent)) return nullptr;
+  if (BN_is_zero(n.get()) || BN_num_bits(n.get()) > kRsaMaxModulusBits) return nullptr;
 
   const BigNum d = ToBigNum(values.private_exponent);
   const BigNum p = ToBigNum(values.prime1);
@@ -62,7 +60,7 @@ std::unique_ptr<RsaProviderKey> RsaProviderKey::Import(const RsaKeyValues& value
   const BigNum qinv = ToBigNum(values.coefficient);
   if (!d || !p || !q || !dp || !dq || !qinv) return nullptr;
 
-  std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> builder(WIREKIT_CRYPTO(OSSL_PARAM_BLD_new)());
+  std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> builder(OSSL_PARAM_BLD_new());
   if (!builder) return nullptr;
   const std::pair<const char*, const BIGNUM*> params[] = {
       {OSSL_PKEY_PARAM_RSA_N, n.get()},
@@ -75,14 +73,14 @@ std::unique_ptr<RsaProviderKey> RsaProviderKey::Import(const RsaKeyValues& value
       {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qinv.get()},
   };
   for (const auto& [name, value] : params) {
-    if (!WIREKIT_CRYPTO(OSSL_PARAM_BLD_push_BN)(builder.get(), name, value)) return nullptr;
+    if (!OSSL_PARAM_BLD_push_BN(builder.get(), name, value)) return nullptr;
   }
-  std::unique_ptr<OSSL_PARAM, ParamFree> param_list(WIREKIT_CRYPTO(OSSL_PARAM_BLD_to_param)(builder.get()));
-  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(WIREKIT_CRYPTO(EVP_PKEY_CTX_new_from_name)(nullptr, "RSA", nullptr));
-  if (!param_list || !ctx || WIREKIT_CRYPTO(EVP_PKEY_fromdata_init)(ctx.get()) <= 0) return nullptr;
+  std::unique_ptr<OSSL_PARAM, ParamFree> param_list(OSSL_PARAM_BLD_to_param(builder.get()));
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+  if (!param_list || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0) return nullptr;
   EVP_PKEY* key = nullptr;
-  if (WIREKIT_CRYPTO(EVP_PKEY_fromdata)(ctx.get(), &key, EVP_PKEY_KEYPAIR, param_list.get()) <= 0 || key == nullptr) {
-    WIREKIT_CRYPTO(ERR_clear_error)();
+  if (EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_KEYPAIR, param_list.get()) <= 0 || key == nullptr) {
+    ERR_clear_error();
     return nullptr;
   }
   return std::unique_ptr<RsaProviderKey>(new RsaProviderKey(key));
@@ -91,13 +89,13 @@ std::unique_ptr<RsaProviderKey> RsaProviderKey::Import(const RsaKeyValues& value
 RsaProviderKey::RsaProviderKey(evp_pkey_st* key) : key_(key) {}
 
 RsaProviderKey::~RsaProviderKey() {
-  for (auto* ctx : sign_contexts_) WIREKIT_CRYPTO(EVP_PKEY_CTX_free)(ctx);
-  for (auto* ctx : verify_contexts_) WIREKIT_CRYPTO(EVP_PKEY_CTX_free)(ctx);
-  WIREKIT_CRYPTO(EVP_PKEY_free)(key_);
+  for (auto* ctx : sign_contexts_) EVP_PKEY_CTX_free(ctx);
+  for (auto* ctx : verify_contexts_) EVP_PKEY_CTX_free(ctx);
+  EVP_PKEY_free(key_);
 }
 
 std::size_t RsaProviderKey::ModulusSize() const {
-  const int size = WIREKIT_CRYPTO(EVP_PKEY_get_size)(key_);
+  const int size = EVP_PKEY_get_size(key_);
   return size > 0 ? static_cast<std::size_t>(size) : 0;
 }
 
@@ -106,12 +104,11 @@ evp_pkey_ctx_st* RsaProviderKey::Context(RsaHash hash, bool verify) const {
   if (slot != nullptr) return slot;
   const EVP_MD* digest = Digest(hash);
   if (digest == nullptr) return nullptr;
-  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(WIREKIT_CRYPTO(EVP_PKEY_CTX_new_from_pkey)(nullptr, key_, nullptr));
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key_, nullptr));
   if (!ctx) return nullptr;
-  const int init =
-      verify ? WIREKIT_CRYPTO(EVP_PKEY_verify_init)(ctx.get()) : WIREKIT_CRYPTO(EVP_PKEY_sign_init)(ctx.get());
-  if (init <= 0 || WIREKIT_CRYPTO(EVP_PKEY_CTX_set_rsa_padding)(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
-      WIREKIT_CRYPTO(EVP_PKEY_CTX_set_signature_md)(ctx.get(), digest) <= 0) {
+  const int init = verify ? EVP_PKEY_verify_init(ctx.get()) : EVP_PKEY_sign_init(ctx.get());
+  if (init <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
+      EVP_PKEY_CTX_set_signature_md(ctx.get(), digest) <= 0) {
     return nullptr;
   }
   slot = ctx.release();
@@ -125,14 +122,14 @@ Bytes RsaProviderKey::Sign(RsaHash hash, std::span<const std::uint8_t> data) con
   unsigned int md_size = 0;
   std::size_t size = 0;
   if (digest == nullptr || ctx == nullptr ||
-      !WIREKIT_CRYPTO(EVP_Digest)(data.data(), data.size(), md, &md_size, digest, nullptr) ||
-      WIREKIT_CRYPTO(EVP_PKEY_sign)(ctx, nullptr, &size, md, md_size) <= 0) {
-    WIREKIT_CRYPTO(ERR_clear_error)();
+      !EVP_Digest(data.data(), data.size(), md, &md_size, digest, nullptr) ||
+      EVP_PKEY_sign(ctx, nullptr, &size, md, md_size) <= 0) {
+    ERR_clear_error();
     return {};
   }
   Bytes signature(size);
-  if (WIREKIT_CRYPTO(EVP_PKEY_sign)(ctx, signature.data(), &size, md, md_size) <= 0) {
-    WIREKIT_CRYPTO(ERR_clear_error)();
+  if (EVP_PKEY_sign(ctx, signature.data(), &size, md, md_size) <= 0) {
+    ERR_clear_error();
     return {};
   }
   signature.resize(size);
@@ -145,17 +142,17 @@ RsaVerifyResult RsaProviderKey::Verify(RsaHash hash, std::span<const std::uint8_
   const EVP_MD* digest = Digest(hash);
   EVP_PKEY_CTX* ctx = Context(hash, /*verify=*/true);
   if (digest == nullptr || ctx == nullptr) {
-    WIREKIT_CRYPTO(ERR_clear_error)();
+    ERR_clear_error();
     return {Kind::kCannotCreateHash};
   }
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int md_size = 0;
-  if (!WIREKIT_CRYPTO(EVP_Digest)(data.data(), data.size(), md, &md_size, digest, nullptr)) {
-    WIREKIT_CRYPTO(ERR_clear_error)();
+  if (!EVP_Digest(data.data(), data.size(), md, &md_size, digest, nullptr)) {
+    ERR_clear_error();
     return {Kind::kCannotHashData};
   }
-  WIREKIT_CRYPTO(ERR_clear_error)();
-  const int verdict = WIREKIT_CRYPTO(EVP_PKEY_verify)(ctx, signature.data(), signature.size(), md, md_size);
+  ERR_clear_error();
+  const int verdict = EVP_PKEY_verify(ctx, signature.data(), signature.size(), md, md_size);
   // The RSA verifier answers 0 for every signature that does not match this
   // key and data: wrong length, value not below the modulus, bad padding,
   // other digest. Only a negative answer is a failure of the provider itself.
@@ -168,7 +165,7 @@ RsaVerifyResult RsaProviderKey::Verify(RsaHash hash, std::span<const std::uint8_
     result.kind = Kind::kFailed;
     result.error = LastProviderError();
   }
-  WIREKIT_CRYPTO(ERR_clear_error)();
+  ERR_clear_error();
   return result;
 }
 
