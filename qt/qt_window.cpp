@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTextCharFormat>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cassert>
 
@@ -33,6 +34,7 @@
 #include "qt/byte_view.h"
 #include "qt/edit_box.h"
 #include "qt/gbk_text.h"
+#include "qt/status_line.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
 #include "qt/wrapped_label.h"
@@ -182,6 +184,8 @@ void QtWindow::BuildTabControl() {
   for (const ControlDescription& control : d.controls) BuildControl(control, pages_.at(control.page));
   for (const ControlDescription& control : AnalysisControls()) BuildControl(control, pages_.at(control.page));
   RestoreChoices();
+  status_line_->raise();
+  tree_view_->viewport()->installEventFilter(this);
   connect(Find(kBytePaneBox)->check_box, &QCheckBox::toggled, this, [this](bool on) { SetBytePaneShown(on); });
   SetBytePaneShown(GetChoice(kBytePaneBox) == 1);
   tab_bar_->raise();
@@ -232,6 +236,10 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
         c.wrapped_label = new WrappedLabel(kHelpTextLinePitch, page);
         c.wrapped_label->setText(text);
         c.widget = c.wrapped_label;
+      } else if (name == kStatusLabel) {
+        status_line_ = new StatusLine(page);
+        c.label = status_line_;
+        c.widget = status_line_;
       } else {
         c.label = new QLabel(text, page);
         c.label->setTextFormat(Qt::PlainText);
@@ -379,6 +387,19 @@ void QtWindow::RunCommand(std::string_view control, Event event) {
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (tree_view_ != nullptr && watched == tree_view_->viewport()) {
+    // The status line lets the mouse through to the rows; its tool tip is
+    // shown from here.
+    if (event->type() == QEvent::Resize) PlaceStatusLine();
+    if (event->type() == QEvent::ToolTip && status_line_->isVisible() && !status_line_->toolTip().isEmpty()) {
+      const QPoint global = static_cast<QHelpEvent*>(event)->globalPos();
+      if (status_line_->rect().contains(status_line_->mapFromGlobal(global))) {
+        QToolTip::showText(global, status_line_->toolTip(), status_line_);
+        return true;
+      }
+    }
+    return false;
+  }
   if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
     auto* drop = static_cast<QDropEvent*>(event);
     const std::string file = DraggedFile(drop->mimeData());
@@ -468,13 +489,24 @@ void QtWindow::LayOutTreeArea() {
   if (!byte_pane_shown_) {
     tree_view_->setGeometry(area);
     byte_pane_->hide();
-    return;
+  } else {
+    constexpr int kGap = 4;
+    const int pane_width = std::min(byte_pane_->sizeHint().width(), area.width() / 2 + area.width() / 4);
+    tree_view_->setGeometry(area.left(), area.top(), area.width() - pane_width - kGap, area.height());
+    byte_pane_->setGeometry(area.right() + 1 - pane_width, area.top(), pane_width, area.height());
+    byte_pane_->show();
   }
-  constexpr int kGap = 4;
-  const int pane_width = std::min(byte_pane_->sizeHint().width(), area.width() / 2 + area.width() / 4);
-  tree_view_->setGeometry(area.left(), area.top(), area.width() - pane_width - kGap, area.height());
-  byte_pane_->setGeometry(area.right() + 1 - pane_width, area.top(), pane_width, area.height());
-  byte_pane_->show();
+  PlaceStatusLine();
+}
+
+void QtWindow::PlaceStatusLine() {
+  if (status_line_ == nullptr) return;
+  // Over the bottom of the rows, inside the tree's frame and above its
+  // horizontal scroll bar.
+  const QRect rows(tree_view_->viewport()->mapTo(status_line_->parentWidget(), QPoint(0, 0)),
+                   tree_view_->viewport()->size());
+  const int height = FindControl(kStatusLabel)->height;
+  status_line_->setGeometry(rows.left(), rows.bottom() + 1 - height, rows.width(), height);
 }
 
 void QtWindow::SetBytePaneShown(bool shown) {
@@ -536,6 +568,8 @@ void QtWindow::SetText(std::string_view control, std::string_view text) {
     c->plain_edit->SetText(shown);
   } else if (c->line_edit) {
     c->line_edit->setText(shown);
+  } else if (c->label == status_line_) {
+    status_line_->SetStatus(shown);
   } else if (c->label) {
     c->label->setText(shown);
   } else if (c->wrapped_label) {

@@ -64,6 +64,7 @@ class QTabBar;
 namespace wirekit {
 
 class BytePane;
+class StatusLine;
 class EditBox;
 class TreeItemModel;
 class TreeView;
@@ -181,6 +182,8 @@ class QtWindow : public QWidget, public Window {
   // Sizes the tab control to the window (never below the described size)
   // and shares the tree's place between the tree and the byte pane.
   void LayOutTreeArea();
+  // The status line over the bottom of the tree view's rows.
+  void PlaceStatusLine();
   // The byte pane follows the tree's current item.
   void ShowCurrentItemBytes(bool scroll);
   Control* Find(std::string_view control);
@@ -212,6 +215,7 @@ class QtWindow : public QWidget, public Window {
   TreeBytes tree_bytes_;
   bool tree_bytes_filled_ = false;  // handed out since the pane last took it
   BytePane* byte_pane_ = nullptr;
+  StatusLine* status_line_ = nullptr;
   bool byte_pane_shown_ = false;
   bool selecting_from_pane_ = false;
 

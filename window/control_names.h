@@ -52,6 +52,7 @@ inline constexpr std::string_view kMenuCopyText = "CopyText";
 inline constexpr std::string_view kFullDecodingBox = "选择框_全部类型";
 inline constexpr std::string_view kInputFormList = "组合框_输入形式";
 inline constexpr std::string_view kOpenFileButton = "按钮_打开文件";
+// The status line lies over the bottom of the tree view, shown while it has text.
 inline constexpr std::string_view kStatusLabel = "标签_状态";
 // Shows the byte pane beside the tree view (a view choice: no command reads it).
 inline constexpr std::string_view kBytePaneBox = "选择框_字节面板";

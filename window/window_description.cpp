@@ -82,8 +82,11 @@ constexpr std::array kAnalysisControls = {
     ControlDescription{kFullDecodingBox, K::kCheckBox, 1, 340, 3, 76, 18, "全部类型"},
     ControlDescription{kInputFormList, K::kList, 1, 420, 2, 92, 20, ""},
     ControlDescription{kOpenFileButton, K::kButton, 1, 516, 2, 68, 20, "打开文件"},
-    ControlDescription{kStatusLabel, K::kLabel, 1, 590, 5, 218, 16, ""},
     ControlDescription{kBytePaneBox, K::kCheckBox, 1, 812, 3, 76, 18, "字节面板"},
+    // Not in the strip: one line over the bottom of the tree view's rows,
+    // shown only while it has text (the window lays it inside the tree's
+    // frame and keeps it at the bottom as the tree grows).
+    ControlDescription{kStatusLabel, K::kLabel, 1, 0, 566, 888, 18, ""},
 };
 
 // The forms the message bytes are read in; 十六进制 is the window's own.

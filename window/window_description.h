@@ -59,9 +59,9 @@ struct WindowDescription {
 const WindowDescription& MainWindowDescription();
 
 // The analysis strip: controls beyond the window's own, in the band between
-// the tab strip and the tree view on the protobuf page. Each stays out of the
-// places the window description gives; their choices are read with
-// Window::GetChoice.
+// the tab strip and the tree view on the protobuf page, and the status line
+// laid over the bottom of the tree view. Each stays out of the places the
+// window description gives; their choices are read with Window::GetChoice.
 std::span<const ControlDescription> AnalysisControls();
 
 // The entries of a list control, in order; the first is the default choice.

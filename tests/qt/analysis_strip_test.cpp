@@ -13,12 +13,16 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/encoding.h"
 #include "qt/tree_item_model.h"
+#include "qt/tree_view.h"
 #include "tests/qt/started_qt_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
+
+Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
 
 class AnalysisStripTest : public testing::StartedQtWindowTest {
  protected:
@@ -97,6 +101,41 @@ TEST_F(AnalysisStripTest, TheOpenFileButtonAndADropDecodeTheFile) {
   Drop(&w(), path);
   EXPECT_EQ(TopItem(), QStringLiteral("08[1, Varint(0)]"));
   EXPECT_EQ(Status(), named);
+}
+
+// The status line lies over the bottom of the tree's rows, shown only while it
+// has text; the mouse reaches the rows under it; a text wider than the line is
+// drawn elided and shown whole as its tool tip.
+TEST_F(AnalysisStripTest, TheStatusLineLiesOverTheTreeWhileItHasText) {
+  w().SelectPage(1);
+  auto* status = Widget<QLabel>(kStatusLabel);
+  QWidget* rows = w().tree_view()->viewport();
+  const auto on_rows = [&](QPoint at) { return rows->mapFromGlobal(status->mapToGlobal(at)); };
+  EXPECT_FALSE(status->isVisible());
+
+  w().SetText(kStatusLabel, Gbk("文件 a.bin：3 字节"));
+  EXPECT_TRUE(status->isVisible());
+  const QRect place(on_rows(QPoint(0, 0)), status->size());
+  EXPECT_EQ(place.bottom(), rows->height() - 1);
+  EXPECT_EQ(place.left(), 0);
+  EXPECT_EQ(place.width(), rows->width());
+  EXPECT_EQ(status->toolTip(), QString());
+  EXPECT_EQ(w().childAt(status->mapTo(&w(), status->rect().center())), rows);
+
+  const QString whole = QStringLiteral("不是消息：") + QString(200, QChar(u'长'));
+  w().SetText(kStatusLabel, Gbk(whole.toStdString()));
+  EXPECT_EQ(status->text(), whole);
+  EXPECT_EQ(status->toolTip(), whole);
+  // A text that fits again: no tool tip.
+  w().SetText(kStatusLabel, Gbk("不是消息：短"));
+  EXPECT_EQ(status->toolTip(), QString());
+
+  // It follows the tree's bottom as the window grows.
+  w().resize(w().size() + QSize(0, 100));
+  EXPECT_EQ(on_rows(QPoint(0, status->height())).y(), rows->height());
+
+  w().SetText(kStatusLabel, "");
+  EXPECT_FALSE(status->isVisible());
 }
 
 }  // namespace

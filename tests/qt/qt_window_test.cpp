@@ -130,6 +130,7 @@ TEST_F(QtWindowTest, AnalysisStripFitsAboveTheTree) {
   w().SelectPage(1);
   int previous_right = w().tab_bar()->geometry().right();
   for (const ControlDescription& c : AnalysisControls()) {
+    if (c.name == kStatusLabel) continue;  // over the tree, not in the strip (analysis_strip_test)
     SCOPED_TRACE(std::string(c.name));
     QWidget* widget = w().ControlWidget(c.name);
     ASSERT_NE(widget, nullptr);
