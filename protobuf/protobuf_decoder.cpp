@@ -28,8 +28,8 @@ VarintScan ScanVarint(const std::uint8_t* data, std::int32_t at, std::int32_t li
   return {room, false};
 }
 
-// Printable UTF-8 text: valid UTF-8 whose characters are tab, CR, LF or no
-// control character (U+0000..U+001F, U+007F..U+009F).
+}  // namespace
+
 bool IsPrintableText(std::span<const std::uint8_t> bytes) {
   constexpr std::uint8_t kC1Lead = 0xC2;  // U+0080..U+00BF are C2 80..C2 BF
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -39,6 +39,8 @@ bool IsPrintableText(std::span<const std::uint8_t> bytes) {
   }
   return IsValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+namespace {
 
 // Splits off the text before the first '.' of `rest`.
 std::string_view NextSegment(std::string_view& rest) {
@@ -148,7 +150,9 @@ NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, Decode
   open_groups_ = 0;
   occurrences_.OpenLevel();
   stream_.SetPosition(begin);
+  failed_top_level_field_ = begin;
   while (current_ != kNoNode && stream_.GetPosition() < end) {
+    if (current_ == kRootNode) failed_top_level_field_ = stream_.GetPosition();
     if (open_.back().full) {
       DecodeFieldFull();
     } else {

@@ -122,6 +122,11 @@ struct NotMessage {
 // "wire type 6", "length beyond the end", ... as wirekit-cli prints them.
 Text NotMessageReasonText(const NotMessage& why);
 
+// Printable UTF-8 text: valid UTF-8 whose characters are all tab, CR, LF or
+// not control characters (U+0000..U+001F, U+007F..U+009F). Decoding every
+// wire type reads such a payload with the default rules.
+bool IsPrintableText(std::span<const std::uint8_t> bytes);
+
 class ProtobufDecoder {
  public:
   // Deepest level, below the root, at which a message is still opened.
@@ -168,6 +173,10 @@ class ProtobufDecoder {
   // kNoNode, or a byte array whose payload was tried as a message (or was
   // too deep to be tried). nullptr for any other node.
   const NotMessage* WhyNotMessage(NodeId id) const;
+  // After a parse (of any kind) that answered kNoNode: where the top-level
+  // field that failed the check starts, so that the fields before it are
+  // [begin, FailedTopLevelField()) and decode as they did in that parse.
+  std::int32_t FailedTopLevelField() const { return failed_top_level_field_; }
 
   // Releases the tree of the last parse; root() is kNoNode afterwards.
   void Dispose();
@@ -268,6 +277,7 @@ class ProtobufDecoder {
   std::vector<NotMessage> not_messages_;  // by node once a parse is done
   NodeId current_ = kNoNode;
   NodeId root_ = kNoNode;
+  std::int32_t failed_top_level_field_ = 0;  // the last top-level field begun
   // How deep a length-delimited payload is still tried as a message:
   // kMaxMessageDepth, or 0 for ParseTopLevelInPlace.
   std::size_t message_depth_limit_ = kMaxMessageDepth;
