@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QIcon>
 #include <QPixmap>
 #include <QTabBar>
 #include <cstdio>
@@ -86,6 +87,10 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The desktop entry and the icon the installation adds to the icon theme:
+  // a desktop matches the window to its entry (the Wayland app id) by name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.wirekit.Wirekit"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.wirekit.Wirekit")));
   wirekit::StartUp();
   std::atexit([] { wirekit::TearDown(); });
 

@@ -10,6 +10,8 @@ packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-declarative-dev libssl-dev libpcre2-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk zlib1g-dev
           protobuf-compiler libprotobuf-dev libprotoc-dev)  # .proto files; the tests compare with protoc
+packages+=(librsvg2-bin                                  # the icon's PNG sizes, drawn from its SVG
+           dpkg-dev file desktop-file-utils appstream)  # the package: its dependencies and its checks
 case "${1:-}" in
   --bench) packages+=(xxd openssl hyperfine time xvfb xauth) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

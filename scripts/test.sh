@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds wirekit and runs every test: once in the normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly.
+# Builds wirekit and runs every test: once in the normal build (then checks its
+# Debian package as installed), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target briefly.
 # WIREKIT_SKIP_SANITIZERS=1 / WIREKIT_SKIP_FUZZ=1 leave a stage out (for quick local runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+bash scripts/check_install.sh build   # the Debian package, unpacked into a fresh root and run from there
 
 if [[ "${WIREKIT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWIREKIT_SANITIZE=ON >/dev/null
