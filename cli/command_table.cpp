@@ -35,9 +35,10 @@ const std::vector<CliCommand> kCommands = {
     {"json-list", "", "JSON解析: the values of a JSON array or object, each as JSON and a comma", RunJsonList},
     {"split-key", "", "公钥分割: the text in lines of 64 bytes", RunSplitKey},
     {"stats", "", "the four statistics labels (length, byte-list count, md5, md5 of the md5 caption)", RunStats},
-    {"decode", "[--json] [--full] [--binary | --from FORM] [--gunzip] [--grpc] [--detail]",
+    {"decode", "[--json] [--full] [--binary | --from FORM] [--gunzip] [--grpc] [--detail] [--text]",
      "反序列化: hex (or with --binary the raw message) decoded as protobuf, the tree; --detail adds each item's byte "
-     "range (--json) and each value's readings",
+     "range (--json) and each value's readings; --text writes the message as protoscope text instead, which "
+     "`encode --to binary` turns back into the same bytes",
      RunDecode},
     {"codegen", "[--full] [--binary | --from FORM] [--gunzip] [--grpc]",
      "生成代码: builder code for the message, as the clipboard gets it", RunCodegen},

@@ -11,6 +11,7 @@
 #include "app/event_table.h"
 #include "window/control_names.h"
 #include "window/window_description.h"
+#include "cli/decode_text.h"
 #include "cli/message_source.h"
 #include "cli/piece_printing.h"
 #include "cli/tree_printer.h"
@@ -138,6 +139,7 @@ bool DecodeMessages(Invocation& inv, const std::vector<std::span<const std::uint
 }  // namespace
 
 int RunDecode(Invocation& inv) {
+  if (inv.Has("--text")) return RunDecodeText(inv);
   const bool json = inv.Has("--json");
   if (inv.Has("--full")) inv.window.SetChoice(kFullDecodingBox, 1);
   bool failed = false;

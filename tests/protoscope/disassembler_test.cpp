@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/hex_text.h"
+#include "protoscope/assembler.h"
 
 namespace wirekit {
 namespace {
@@ -91,9 +91,13 @@ const TextCase kTextCases[] = {
     {"field 0", "00 01", "# not a message from byte 0: field number out of range\n`0001`\n"},
 };
 
-TEST(Disassembler, WritesEachRule) {
+TEST(Disassembler, WritesEachRuleAndAssemblesBack) {
   for (const TextCase& c : kTextCases) {
-    EXPECT_EQ(DisassembleMessage(FromHex(c.hex)), c.text) << c.what;
+    const Bytes bytes = FromHex(c.hex);
+    EXPECT_EQ(DisassembleMessage(bytes), c.text) << c.what;
+    const Assembly back = Assemble(c.text);
+    EXPECT_FALSE(back.error) << c.what << ": " << back.error->what;
+    EXPECT_EQ(back.bytes, bytes) << c.what;
   }
 }
 
