@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kVersion = "wirekit-cli 0.1.0";
 
 constexpr std::string_view kFlags[] = {"--raw", "--json", "--binary", "--gunzip", "--grpc", "--detail", "--full", "--text"};
-constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file", "--from"};
+constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file", "--from", "--to"};
 
 void PrintHelp() {
   std::cout << "usage: wirekit-cli COMMAND [OPTIONS] [TEXT]\n"

@@ -42,7 +42,15 @@ Value Invalid(std::string what) { return {Value::Kind::kInvalid, 0, std::move(wh
 Value Fixed32(std::uint32_t bits) { return {Value::Kind::kFixed32, bits, {}}; }
 Value Fixed64(u64 bits) { return {Value::Kind::kFixed64, bits, {}}; }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+// A word as an error message quotes it, cut short (at a character boundary)
+// when it is long.
+std::string Quoted(std::string_view word) {
+  constexpr std::size_t kShown = 40;
+  if (word.size() <= kShown) return "'" + std::string(word) + "'";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<std::uint8_t>(word[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(word.substr(0, cut)) + "...'";
+}
 
 // The sign of the magnitude of a float literal whose conversion was out of
 // range: positive means too large, negative means it rounds to zero. Exact

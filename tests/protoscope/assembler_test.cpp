@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +152,40 @@ TEST(Assembler, LengthsAcrossVarintSizes) {
     expected.insert(expected.end(), inner.begin(), inner.end());
     EXPECT_EQ(result.bytes, expected) << size;
   }
+}
+
+// protoc reads what the assembler wrote as the fields the text describes:
+// every construct once, long forms and groups included.
+TEST(Assembler, ProtocReadsTheFieldsTheTextDescribes) {
+  const Assembly result = Assemble(R"(
+    1: 150  2: {"hello"}
+    3: { 1: 1.5i32  4: 2.0 }
+    4: !{ 5: -1  6: -2z }
+    long-form:2 7: long-form:1 3
+    8: 0x7fi64
+    9: long-form:1 { 1: 1 }
+    10: !{ 1: 2  long-form:2 }
+    11: {`ff00`}  12: true  13:LEN 2 "ab"  # a length written by hand
+  )");
+  ASSERT_FALSE(result.error) << result.error->what;
+  char path[] = "/tmp/wirekit-assembled-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(result.bytes.data()),
+                                              static_cast<std::streamsize>(result.bytes.size()));
+  const std::string command = std::string("protoc --decode_raw < ") + path;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string printed;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  std::remove(path);
+  EXPECT_EQ(printed,
+            "1: 150\n2: \"hello\"\n3 {\n  1: 0x3fc00000\n  4: 0x4000000000000000\n}\n"
+            "4 {\n  5: 18446744073709551615\n  6: 3\n}\n7: 3\n8: 0x000000000000007f\n9 {\n  1: 1\n}\n"
+            "10 {\n  1: 2\n}\n11: \"\\377\\000\"\n12: 1\n13: \"ab\"\n");
 }
 
 struct ErrorCase {

@@ -1,0 +1,143 @@
+#include "cli/encode_cli.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "cli/cli_io.h"
+#include "convert/byte_list.h"
+#include "convert/hex_text.h"
+#include "platform/encoding.h"
+#include "platform/file_bytes.h"
+#include "protoscope/assembler.h"
+#include "rsa/base64_codec.h"
+
+namespace wirekit::cli {
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeByteOrderMark = "\xFE\xFF";
+
+constexpr std::array<std::pair<std::string_view, OutputForm>, 5> kOutputForms = {{
+    {"hex", OutputForm::kHex},
+    {"binary", OutputForm::kBinary},
+    {"base64", OutputForm::kBase64},
+    {"escaped", OutputForm::kEscaped},
+    {"bytes", OutputForm::kBytes},
+}};
+
+std::string Escaped(const Bytes& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const std::uint8_t b : bytes) {
+    switch (b) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (b >= 0x20 && b < 0x7F) {
+          out.push_back(static_cast<char>(b));
+        } else {
+          const char octal[] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
+                                static_cast<char>('0' + (b & 7))};
+          out.append(octal, sizeof octal);
+        }
+    }
+  }
+  return out;
+}
+
+// The input file's bytes: TEXT, --input FILE or standard input, untouched.
+std::optional<std::string> InputBytes(Invocation& inv) {
+  if (inv.text) return *inv.text;
+  std::string path;
+  if (auto it = inv.options.find("--input"); it != inv.options.end()) path = it->second;
+  FileBytes file = ReadFileBytes(path);
+  if (!file.ok()) {
+    PrintError("cannot read " + file.error);
+    return std::nullopt;
+  }
+  return std::string(reinterpret_cast<const char*>(file.bytes.bytes().data()), file.bytes.bytes().size());
+}
+
+}  // namespace
+
+std::optional<OutputForm> OutputFormNamed(std::string_view name) {
+  for (const auto& [text, form] : kOutputForms) {
+    if (name == text) return form;
+  }
+  return std::nullopt;
+}
+
+std::string FormatBytes(const Bytes& bytes, OutputForm form) {
+  std::string out;
+  switch (form) {
+    case OutputForm::kHex: AppendSpacedHex(out, bytes); break;
+    case OutputForm::kBinary: out.assign(bytes.begin(), bytes.end()); break;
+    case OutputForm::kBase64: out = Base64Encode(bytes); break;
+    case OutputForm::kEscaped: out = Escaped(bytes); break;
+    case OutputForm::kBytes: out = FormatByteList(bytes); break;
+  }
+  return out;
+}
+
+std::optional<std::string> ProtoscopeTextOf(std::string_view input, std::string& error) {
+  const bool little_endian = input.starts_with(kUtf16LeByteOrderMark);
+  if (little_endian || input.starts_with(kUtf16BeByteOrderMark)) {
+    auto utf8 = ConvertEncoding(input.substr(2), little_endian ? "UTF-16LE" : "UTF-16BE", "UTF-8");
+    if (!utf8) error = "invalid UTF-16";
+    return utf8;
+  }
+  std::size_t dropped = 0;
+  if (input.starts_with(kUtf8ByteOrderMark)) {
+    input.remove_prefix(kUtf8ByteOrderMark.size());
+    dropped = kUtf8ByteOrderMark.size();
+  }
+  if (!IsValidUtf8(input)) {
+    error = "invalid UTF-8 at byte offset " + std::to_string(dropped + FirstInvalidUtf8Offset(input));
+    return std::nullopt;
+  }
+  return std::string(input);
+}
+
+int RunEncode(Invocation& inv) {
+  OutputForm form = OutputForm::kHex;
+  if (auto it = inv.options.find("--to"); it != inv.options.end()) {
+    const auto named = OutputFormNamed(it->second);
+    if (!named) {
+      PrintError("--to: unknown form '" + it->second + "' (hex, binary, base64, escaped, bytes)");
+      return kExitUsage;
+    }
+    form = *named;
+  }
+  auto input = InputBytes(inv);
+  if (!input) return kExitUsage;
+  std::string error;
+  auto text = ProtoscopeTextOf(*input, error);
+  if (!text) {
+    PrintError(error);
+    return kExitUsage;
+  }
+  input.reset();
+  const Assembly assembly = Assemble(*text);
+  if (assembly.error) {
+    const AssemblyError& at = *assembly.error;
+    std::fprintf(stderr, "encode: %d:%d: %s\n", at.line, at.column, at.what.c_str());
+    return kExitUsage;
+  }
+  if (form == OutputForm::kBinary) {
+    std::fwrite(assembly.bytes.data(), 1, assembly.bytes.size(), stdout);
+  } else {
+    std::string out = FormatBytes(assembly.bytes, form);
+    out.push_back('\n');
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  std::fflush(stdout);
+  return kExitOk;
+}
+
+}  // namespace wirekit::cli
