@@ -398,18 +398,21 @@ class TreeWriter {
 
 // Decodes [begin, end) of `input` at once and writes it: the fields, then,
 // when a check fails, the tail from the top-level field it fails in.
-void WriteRange(std::span<const std::uint8_t> input, std::int32_t begin, std::int32_t end,
-                const DisassembleOptions& options, Text& out) {
-  ProtobufDecoder decoder;
+void WriteRange(ProtobufDecoder& decoder, std::span<const std::uint8_t> input, std::int32_t begin,
+                std::int32_t end, const DisassembleOptions& options, Text& out) {
   TreeWriter writer(input, options.hook, out);
   if (decoder.ParseRangeInPlace(input, begin, end, kEveryWireType) != kNoNode) {
     writer.WriteFields(decoder);
     return;
   }
   const NotMessage why = *decoder.WhyNotMessage(kRootNode);
-  const std::int32_t tail = decoder.FailedTopLevelField();
+  std::int32_t tail = decoder.FailedTopLevelField();
+  // The fields before the one that failed read as they did; should they not,
+  // the tail takes them too rather than lose a byte.
   if (tail > begin && decoder.ParseRangeInPlace(input, begin, tail, kEveryWireType) != kNoNode) {
     writer.WriteFields(decoder);
+  } else {
+    tail = begin;
   }
   writer.WriteTail(tail, end, why);
 }
@@ -458,8 +461,7 @@ class PieceRun {
       Text text = TakeSpare();
       lock.unlock();
 
-      decoder.ParseRangeInPlace(message_, pieces_.bounds[k], pieces_.bounds[k + 1], kEveryWireType);
-      TreeWriter(message_, options_.hook, text).WriteFields(decoder);
+      WriteRange(decoder, message_, pieces_.bounds[k], pieces_.bounds[k + 1], options_, text);
 
       lock.lock();
       texts_[k] = std::move(text);
@@ -526,6 +528,19 @@ void DisassembleInPieces(std::span<const std::uint8_t> message, const TextSink& 
   }
 }
 
+// Input beyond what the decoder's offsets reach: a comment and one hex
+// literal, written a slice at a time.
+void WriteUndecoded(std::span<const std::uint8_t> message, const TextSink& sink) {
+  sink("# not decoded: more than 2147483647 bytes\n`");
+  Text hex;
+  for (std::size_t at = 0; at < message.size(); at += kPieceBytes) {
+    hex.clear();
+    AppendHexLiteral(hex, message.subspan(at, std::min(kPieceBytes, message.size() - at)));
+    sink(std::string_view(hex).substr(1, hex.size() - 2));
+  }
+  sink("`\n");
+}
+
 bool InRange(std::span<const std::uint8_t> message, std::int32_t begin, std::int32_t end) {
   return begin >= 0 && begin <= end && static_cast<std::size_t>(end) <= message.size();
 }
@@ -534,10 +549,11 @@ bool InRange(std::span<const std::uint8_t> message, std::int32_t begin, std::int
 
 void DisassembleMessageTo(std::span<const std::uint8_t> message, const TextSink& sink,
                           const DisassembleOptions& options) {
-  if (message.size() > static_cast<std::size_t>(INT32_MAX)) return;
+  if (message.size() > static_cast<std::size_t>(INT32_MAX)) return WriteUndecoded(message, sink);
   if (message.size() >= kPiecesWorthIt * kPieceBytes) return DisassembleInPieces(message, sink, options);
+  ProtobufDecoder decoder;
   Text text;
-  WriteRange(message, 0, static_cast<std::int32_t>(message.size()), options, text);
+  WriteRange(decoder, message, 0, static_cast<std::int32_t>(message.size()), options, text);
   sink(text);
 }
 
@@ -553,7 +569,8 @@ Text DisassembleFields(std::span<const std::uint8_t> message, std::int32_t begin
   if (message.size() > static_cast<std::size_t>(INT32_MAX) || !InRange(message, begin, end) || begin == end) {
     return text;
   }
-  WriteRange(message, begin, end, options, text);
+  ProtobufDecoder decoder;
+  WriteRange(decoder, message, begin, end, options, text);
   return text;
 }
 

@@ -47,7 +47,8 @@
 //   # not a message from byte S: REASON
 //   `...`
 //
-// REASON is NotMessageReasonText's. The text is still the whole input.
+// REASON is NotMessageReasonText's. The text is still the whole input (one
+// beyond the decoder's 2 GiB reach is all tail: `# not decoded: ...`).
 //
 // Costs: a large message is decoded a stretch of whole top-level fields at a
 // time (the decoder's pieces), so the nodes of one stretch are held, never
@@ -74,8 +75,8 @@ struct DisassembledField {
   // field's content; empty for a group.
   std::span<const std::uint8_t> payload;
   // How many bytes longer than it needs the length varint of a length-
-  // delimited field is (0 for the other kinds, -1 when no long-form gives it
-  // back: the default writing is then kept whatever the hook answers).
+  // delimited field is (0 for the other kinds). A length no long-form gives
+  // back is always written the default way; the hook is not asked.
   int length_long_form = 0;
 };
 
@@ -105,7 +106,7 @@ struct DisassembleOptions {
   unsigned threads = 1;
 };
 
-// Receives the text in pieces, in order; a piece ends with a whole line.
+// Receives the text in pieces, in order, from one thread at a time.
 using TextSink = std::function<void(std::string_view)>;
 
 // The protoscope text of the whole message `message`. Empty input gives an
