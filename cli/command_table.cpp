@@ -4,6 +4,7 @@
 
 #include "cli/convert_cli.h"
 #include "cli/encode_cli.h"
+#include "cli/infer_cli.h"
 #include "cli/protobuf_cli.h"
 #include "cli/rsa_cli.h"
 #include "cli/script_cli.h"
@@ -45,6 +46,8 @@ const std::vector<CliCommand> kCommands = {
      "生成代码: builder code for the message, as the clipboard gets it", RunCodegen},
     {"encode", "[--to hex|binary|base64|escaped|bytes]",
      "protoscope text (as decode --text writes it) to the bytes it describes; default --to hex", RunEncode},
+    {"infer", "[--type NAME] [--package PKG] [--from FORM] [--grpc] FILE...",
+     "a .proto (proto2) describing every sample message, inferred from their fields", RunInfer, kInferHelp, true},
     {"sign", "--key FILE", "rsa签名: RSA-SHA512 signature of the content, in base64", RunSign},
     {"verify", "--key FILE (--signature TEXT | --signature-file FILE)",
      "rsa验签: checks a base64 signature of the content", RunVerify},

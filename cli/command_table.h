@@ -16,6 +16,8 @@ struct CliCommand {
   std::string_view usage;    // options after the command name, for --help
   std::string_view summary;  // one line
   int (*run)(Invocation&);
+  std::string_view details = {};  // more help after the summary
+  bool takes_files = false;       // FILE... operands instead of one TEXT
 };
 
 std::span<const CliCommand> CliCommands();

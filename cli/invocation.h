@@ -23,6 +23,7 @@ struct Invocation {
   std::string command;
   std::map<std::string, std::string, std::less<>> options;  // "--key" -> value; flags map to ""
   std::optional<std::string> text;                          // TEXT, when given
+  std::vector<std::string> operands;                        // FILE... of a command that takes files
   bool raw = false;
 
   MemoryWindow window;

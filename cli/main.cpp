@@ -17,7 +17,8 @@ namespace {
 constexpr std::string_view kVersion = "wirekit-cli 0.1.0";
 
 constexpr std::string_view kFlags[] = {"--raw", "--json", "--binary", "--gunzip", "--grpc", "--detail", "--full", "--text"};
-constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file", "--from", "--to"};
+constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file", "--from", "--to",
+                                        "--type", "--package"};
 
 void PrintHelp() {
   std::cout << "usage: wirekit-cli COMMAND [OPTIONS] [TEXT]\n"
@@ -37,7 +38,8 @@ void PrintHelp() {
 void PrintCommandHelp(const CliCommand& command) {
   std::cout << "usage: wirekit-cli " << command.name;
   if (!command.usage.empty()) std::cout << " " << command.usage;
-  std::cout << " [--input FILE | TEXT] [--raw]\n" << command.summary << "\n";
+  if (!command.takes_files) std::cout << " [--input FILE | TEXT]";
+  std::cout << " [--raw]\n" << command.summary << "\n" << command.details;
 }
 
 bool Contains(std::span<const std::string_view> list, std::string_view item) {
@@ -84,6 +86,8 @@ int Main(int argc, char** argv) {
     } else if (arg.starts_with("--") && arg.size() > 2) {
       PrintError("unknown option " + std::string(arg));
       return kExitUsage;
+    } else if (command->takes_files) {
+      inv.operands.emplace_back(arg);
     } else if (!inv.text) {
       inv.text = std::string(arg);
     } else {

@@ -48,48 +48,66 @@ std::optional<InputOptions> MessageInputOptions(const Invocation& inv) {
 }
 
 bool MessageSource::Read(Invocation& inv, std::string_view command, const InputOptions& options) {
-  std::string_view input;
-  std::size_t dropped_in_front = 0;  // offsets in errors count from the input as given
   if (options.form == InputForm::kHex) {
     // The edit box's text, by the default input rules (or raw bytes).
     std::optional<Text> text = inv.MainInput();
     if (!text) return false;
     text_ = std::move(*text);
-    input = text_;
-  } else {
-    const bool text_is_file = options.form == InputForm::kBinary;
-    const bool from_stream = text_is_file || !inv.text;
-    if (from_stream) {
-      std::string path = text_is_file && inv.text ? *inv.text : std::string();
-      if (path.empty()) {
-        if (auto it = inv.options.find("--input"); it != inv.options.end()) path = it->second;
-      }
-      file_ = ReadFileBytes(path);
-      if (!file_.ok()) {
-        PrintError("cannot read " + file_.error);
-        return false;
-      }
-      input = AsText(file_.bytes.bytes());
-    } else {
-      input = *inv.text;
+    return Prepare(text_, 0, command, options);
+  }
+  const bool text_is_file = options.form == InputForm::kBinary;
+  if (!text_is_file && inv.text) return PrepareForm(*inv.text, /*from_stream=*/false, inv.raw, command, options);
+  std::string path = text_is_file && inv.text ? *inv.text : std::string();
+  if (path.empty()) {
+    if (auto it = inv.options.find("--input"); it != inv.options.end()) path = it->second;
+  }
+  return ReadFile(path, inv.raw, command, options);
+}
+
+bool MessageSource::ReadFile(const std::string& path, bool raw, std::string_view command,
+                             const InputOptions& options) {
+  file_ = ReadFileBytes(path);
+  if (!file_.ok()) {
+    PrintError("cannot read " + file_.error);
+    return false;
+  }
+  const std::string_view content = AsText(file_.bytes.bytes());
+  if (options.form != InputForm::kHex) return PrepareForm(content, /*from_stream=*/true, raw, command, options);
+  if (raw) return Prepare(content, 0, command, options);
+  InputError error;
+  std::optional<Text> text = EditBoxTextFromUtf8(content, /*from_stream=*/true, &error);
+  if (!text) {
+    PrintError(std::string(command) + ": " + error.message);
+    return false;
+  }
+  text_ = std::move(*text);
+  return Prepare(text_, 0, command, options);
+}
+
+bool MessageSource::PrepareForm(std::string_view input, bool from_stream, bool raw, std::string_view command,
+                                const InputOptions& options) {
+  std::size_t dropped_in_front = 0;  // offsets in errors count from the input as given
+  const bool is_text = options.form != InputForm::kBinary &&
+                       (options.form != InputForm::kAuto || IsValidUtf8(input));
+  if (is_text && !raw) {
+    if (!IsValidUtf8(input)) {
+      PrintError("invalid UTF-8 at byte offset " + std::to_string(FirstInvalidUtf8Offset(input)));
+      return false;
     }
-    const bool is_text = options.form != InputForm::kBinary &&
-                         (options.form != InputForm::kAuto || IsValidUtf8(input));
-    if (is_text && !inv.raw) {
-      if (!IsValidUtf8(input)) {
-        PrintError("invalid UTF-8 at byte offset " + std::to_string(FirstInvalidUtf8Offset(input)));
-        return false;
-      }
-      if (input.starts_with(kByteOrderMark)) {
-        input.remove_prefix(kByteOrderMark.size());
-        dropped_in_front = kByteOrderMark.size();
-      }
-      if (from_stream) {
-        if (input.ends_with("\r\n")) input.remove_suffix(2);
-        else if (input.ends_with("\n")) input.remove_suffix(1);
-      }
+    if (input.starts_with(kByteOrderMark)) {
+      input.remove_prefix(kByteOrderMark.size());
+      dropped_in_front = kByteOrderMark.size();
+    }
+    if (from_stream) {
+      if (input.ends_with("\r\n")) input.remove_suffix(2);
+      else if (input.ends_with("\n")) input.remove_suffix(1);
     }
   }
+  return Prepare(input, dropped_in_front, command, options);
+}
+
+bool MessageSource::Prepare(std::string_view input, std::size_t dropped_in_front, std::string_view command,
+                            const InputOptions& options) {
   input_ = PrepareMessageInput(AsBytes(input), options);
   if (const auto& error = input_.error()) {
     MessageInputError shown = *error;

@@ -43,10 +43,22 @@ class MessageSource {
   // on standard error ("COMMAND: not valid base64 at byte 12: ..." for input
   // not valid in its form); the exit status is then 2.
   bool Read(Invocation& inv, std::string_view command, const InputOptions& options);
+  // As Read, from the file at `path` ("-" for standard input) in any form;
+  // `raw` as --raw (text forms used as they are). `command` starts the
+  // error lines ("infer: a.bin").
+  bool ReadFile(const std::string& path, bool raw, std::string_view command, const InputOptions& options);
 
   const MessageInput& input() const { return input_; }
 
  private:
+  // A text form's input (the default input rules unless `raw`), then
+  // Prepare; `from_stream` drops one final line break.
+  bool PrepareForm(std::string_view input, bool from_stream, bool raw, std::string_view command,
+                   const InputOptions& options);
+  // The messages of `input`; offsets in errors are moved by what was
+  // dropped in front.
+  bool Prepare(std::string_view input, std::size_t dropped_in_front, std::string_view command,
+               const InputOptions& options);
   FileBytes file_;
   std::string text_;
   MessageInput input_;
