@@ -51,17 +51,27 @@ std::string Escaped(const Bytes& bytes) {
   return out;
 }
 
-// The input file's bytes: TEXT, --input FILE or standard input, untouched.
-std::optional<std::string> InputBytes(Invocation& inv) {
-  if (inv.text) return *inv.text;
+// The input's bytes untouched: TEXT, else --input FILE, else standard input.
+struct EncodeInput {
+  FileBytes file;
+  std::string_view bytes;
+};
+
+bool ReadEncodeInput(Invocation& inv, EncodeInput& input) {
+  if (inv.text) {
+    input.bytes = *inv.text;
+    return true;
+  }
   std::string path;
   if (auto it = inv.options.find("--input"); it != inv.options.end()) path = it->second;
-  FileBytes file = ReadFileBytes(path);
-  if (!file.ok()) {
-    PrintError("cannot read " + file.error);
-    return std::nullopt;
+  input.file = ReadFileBytes(path);
+  if (!input.file.ok()) {
+    PrintError("cannot read " + input.file.error);
+    return false;
   }
-  return std::string(reinterpret_cast<const char*>(file.bytes.bytes().data()), file.bytes.bytes().size());
+  const auto bytes = input.file.bytes.bytes();
+  input.bytes = {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  return true;
 }
 
 }  // namespace
@@ -85,12 +95,16 @@ std::string FormatBytes(const Bytes& bytes, OutputForm form) {
   return out;
 }
 
-std::optional<std::string> ProtoscopeTextOf(std::string_view input, std::string& error) {
+std::optional<std::string_view> ProtoscopeTextOf(std::string_view input, std::string& converted, std::string& error) {
   const bool little_endian = input.starts_with(kUtf16LeByteOrderMark);
   if (little_endian || input.starts_with(kUtf16BeByteOrderMark)) {
     auto utf8 = ConvertEncoding(input.substr(2), little_endian ? "UTF-16LE" : "UTF-16BE", "UTF-8");
-    if (!utf8) error = "invalid UTF-16";
-    return utf8;
+    if (!utf8) {
+      error = "invalid UTF-16";
+      return std::nullopt;
+    }
+    converted = std::move(*utf8);
+    return converted;
   }
   std::size_t dropped = 0;
   if (input.starts_with(kUtf8ByteOrderMark)) {
@@ -101,7 +115,7 @@ std::optional<std::string> ProtoscopeTextOf(std::string_view input, std::string&
     error = "invalid UTF-8 at byte offset " + std::to_string(dropped + FirstInvalidUtf8Offset(input));
     return std::nullopt;
   }
-  return std::string(input);
+  return input;
 }
 
 int RunEncode(Invocation& inv) {
@@ -114,15 +128,15 @@ int RunEncode(Invocation& inv) {
     }
     form = *named;
   }
-  auto input = InputBytes(inv);
-  if (!input) return kExitUsage;
+  EncodeInput input;
+  if (!ReadEncodeInput(inv, input)) return kExitUsage;
+  std::string converted;
   std::string error;
-  auto text = ProtoscopeTextOf(*input, error);
+  const auto text = ProtoscopeTextOf(input.bytes, converted, error);
   if (!text) {
     PrintError(error);
     return kExitUsage;
   }
-  input.reset();
   const Assembly assembly = Assemble(*text);
   if (assembly.error) {
     const AssemblyError& at = *assembly.error;

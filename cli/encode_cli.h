@@ -26,11 +26,11 @@ std::optional<OutputForm> OutputFormNamed(std::string_view name);
 // The bytes in `form`, without a final line break.
 std::string FormatBytes(const Bytes& bytes, OutputForm form);
 
-// The protoscope text of an input file: a UTF-8 byte-order mark dropped, a
-// UTF-16 one (either byte order) converted from UTF-16. Invalid UTF-8 or
-// UTF-16: std::nullopt and `error` says why, with the byte offset of the input
-// as given for UTF-8.
-std::optional<std::string> ProtoscopeTextOf(std::string_view input, std::string& error);
+// The protoscope text of an input file: the input itself less a UTF-8 byte-
+// order mark, or, after a UTF-16 one (either byte order), the input converted
+// from UTF-16 into `converted`. Invalid UTF-8 or UTF-16: std::nullopt, and
+// `error` says why, for UTF-8 with the byte offset in the input as given.
+std::optional<std::string_view> ProtoscopeTextOf(std::string_view input, std::string& converted, std::string& error);
 
 int RunEncode(Invocation& inv);
 

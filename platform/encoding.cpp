@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace wirekit {
 
@@ -61,6 +62,15 @@ bool IsValidUtf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::uint32_t code;
   for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII, the bulk of most texts, eight bytes at a time.
+    std::uint64_t eight;
+    if (bytes.size() - i >= sizeof eight) {
+      std::memcpy(&eight, s + i, sizeof eight);
+      if ((eight & 0x8080808080808080ull) == 0) {
+        i += sizeof eight;
+        continue;
+      }
+    }
     const std::size_t length = ReadUtf8Sequence(s + i, bytes.size() - i, code);
     if (length == 0) return false;
     i += length;

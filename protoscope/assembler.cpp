@@ -1,5 +1,6 @@
 #include "protoscope/assembler.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -20,15 +21,20 @@ constexpr u64 kInt64MinMagnitude = u64{1} << 63;
 constexpr u64 kInt32MinMagnitude = u64{1} << 31;
 constexpr u64 kUint32Max = 0xFFFFFFFF;
 
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A word is a run of characters that are none of these: numbers, keywords,
 // field numbers and type names are words, and the rest of the language's
 // punctuation ends one, so `3:{"x"}` is four tokens.
-constexpr bool EndsWord(char c) {
-  return IsSpace(c) || c == '#' || c == '{' || c == '}' || c == '"' || c == '`' || c == ':' || c == '!';
-}
+enum : std::uint8_t { kSpace = 1, kEndsWord = 2 };
+constexpr std::array<std::uint8_t, 256> kCharClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (const char c : {' ', '\t', '\r', '\n'}) table[static_cast<std::uint8_t>(c)] = kSpace | kEndsWord;
+  for (const char c : {'#', '{', '}', '"', '`', ':', '!'}) table[static_cast<std::uint8_t>(c)] = kEndsWord;
+  return table;
+}();
+constexpr bool IsSpace(char c) { return kCharClass[static_cast<std::uint8_t>(c)] & kSpace; }
+constexpr bool EndsWord(char c) { return kCharClass[static_cast<std::uint8_t>(c)] & kEndsWord; }
 
 // What a value word stands for.
 struct Value {
@@ -98,6 +104,14 @@ Value FloatValue(std::string_view word, std::string_view number, bool negative, 
 // Reads a value word: true, false, inf32/inf64 with an optional '-', an
 // integer or a float with its suffix (z, i32, i64).
 Value ParseValue(std::string_view word) {
+  // Most words are small decimal integers: read those without the general
+  // path (at most 19 digits cannot overflow 64 bits).
+  if (!word.empty() && word.size() <= 19 && IsDigit(word[0])) {
+    u64 value = 0;
+    std::size_t i = 0;
+    while (i < word.size() && IsDigit(word[i])) value = value * 10 + static_cast<u64>(word[i++] - '0');
+    if (i == word.size()) return {Value::Kind::kVarint, value, {}};
+  }
   if (word == "true") return {Value::Kind::kBool, 1, {}};
   if (word == "false") return {Value::Kind::kBool, 0, {}};
   const bool negative = word.starts_with('-');
@@ -217,7 +231,9 @@ std::uint8_t* WriteVarint(std::uint8_t* out, u64 value, int size) {
 
 class Assembler {
  public:
-  explicit Assembler(std::string_view text) : text_(text) { out_.reserve(text.size() / 2 + 16); }
+  // The bytes are rarely more than the text (a token of n characters writes
+  // about n / 2 bytes): room for that is reserved once, never touched unused.
+  explicit Assembler(std::string_view text) : text_(text) { out_.reserve(text.size() + 16); }
 
   Assembly Run() {
     if (!AssembleTokens() || !Finish()) return {Bytes(), std::move(error_)};
@@ -318,9 +334,8 @@ class Assembler {
   bool AppendVarint(u64 value, int long_form, std::size_t long_form_at) {
     const int size = VarintSize(value) + long_form;
     if (size > kMaxVarintBytes) return TooLong(long_form, long_form_at);
-    const std::size_t at = out_.size();
-    out_.resize(at + static_cast<std::size_t>(size));
-    WriteVarint(out_.data() + at, value, size);
+    std::uint8_t varint[kMaxVarintBytes];
+    Append(varint, WriteVarint(varint, value, size));
     return true;
   }
 
@@ -334,7 +349,8 @@ class Assembler {
     const std::size_t long_form_at = long_form_at_;
     const int long_form = TakeLongForm();
     rooms_.push_back({out_.size(), 0});
-    out_.resize(out_.size() + kLengthRoom);
+    static constexpr std::uint8_t kRoom[kLengthRoom] = {};
+    Append(kRoom, kRoom + kLengthRoom);
     frames_.push_back({.room = rooms_.size() - 1,
                        .content = out_.size(),
                        .slack = slack_,
@@ -395,10 +411,11 @@ class Assembler {
   bool String() {
     const std::size_t opened = pos_++;
     while (true) {
-      const std::size_t stop = text_.find_first_of("\"\\", pos_);
-      if (stop == std::string_view::npos) return Fail(opened, "unclosed string");
-      out_.insert(out_.end(), text_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                  text_.begin() + static_cast<std::ptrdiff_t>(stop));
+      std::size_t stop = pos_;
+      while (stop < text_.size() && text_[stop] != '"' && text_[stop] != '\\') ++stop;
+      if (stop == text_.size()) return Fail(opened, "unclosed string");
+      const auto* text = reinterpret_cast<const std::uint8_t*>(text_.data());
+      Append(text + pos_, text + stop);
       pos_ = stop + 1;
       if (text_[stop] == '"') return true;
       if (!Escape(stop)) return false;
@@ -493,9 +510,15 @@ class Assembler {
   }
 
   bool AppendLittleEndian(u64 bits, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    std::uint8_t bytes[kFixed64Bytes];
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    Append(bytes, bytes + count);
     return true;
   }
+
+  // Appends by copying a range: the output's reserved room is written once,
+  // never cleared first.
+  void Append(const std::uint8_t* begin, const std::uint8_t* end) { out_.insert(out_.end(), begin, end); }
 
   // long-form:N; pos_ is after the colon.
   bool LongForm(std::size_t start) {
@@ -554,12 +577,11 @@ class Assembler {
       std::size_t after = WordEnd(end + 1);
       return SkipSpace(after) < text_.size() && text_[after] == '{' ? kLengthType : kVarintType;
     }
-    if (word.empty()) return kVarintType;
-    switch (ParseValue(word).kind) {
-      case Value::Kind::kFixed32: return kFixed32Type;
-      case Value::Kind::kFixed64: return kFixed64Type;
-      default: return kVarintType;
-    }
+    // Only the suffix and a point tell the width of a valid value; an invalid
+    // word is refused when it is read, whatever its tag got.
+    if (word.ends_with("i32") || word.ends_with("inf32")) return kFixed32Type;
+    if (word.ends_with("i64") || word.ends_with("inf64")) return kFixed64Type;
+    return word.find('.') != std::string_view::npos ? kFixed64Type : kVarintType;
   }
 
   std::string_view text_;
