@@ -1,5 +1,6 @@
 #include "protoscope/assembler.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -213,8 +214,10 @@ std::optional<std::uint8_t> WireTypeNamed(std::string_view name) {
 }
 
 constexpr std::string_view kLongForm = "long-form";
-// Room reserved for a length varint at each `{`: the longest varint there is.
-constexpr std::size_t kLengthRoom = kMaxVarintBytes;
+// No character of the text writes more than ten bytes (`-1` writes ten for
+// two, the `}` of a group an end tag of ten at most, long-form:9 nine for
+// eleven), so no length in braces exceeds ten times the text's size.
+constexpr std::size_t kMostBytesPerCharacter = 10;
 
 int VarintSize(u64 value) { return value < 0x80 ? 1 : 1 + (std::bit_width(value) - 1) / kVarintBitsPerByte; }
 
@@ -233,7 +236,11 @@ class Assembler {
  public:
   // The bytes are rarely more than the text (a token of n characters writes
   // about n / 2 bytes): room for that is reserved once, never touched unused.
-  explicit Assembler(std::string_view text) : text_(text) { out_.reserve(text.size() + 16); }
+  explicit Assembler(std::string_view text)
+      : text_(text), room_size_(VarintSize(kMostBytesPerCharacter * text.size())) {
+    out_.reserve(text.size() + 16);
+    rooms_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')));
+  }
 
   Assembly Run() {
     if (!AssembleTokens() || !Finish()) return {Bytes(), std::move(error_)};
@@ -254,10 +261,12 @@ class Assembler {
     std::size_t long_form_at = 0;  // offset of that long-form token
   };
   // The room reserved for one length, in the order the braces opened (which
-  // is also the order of their places in out_).
+  // is also the order of their places in out_): room for the longest length
+  // the text can give, plus the brace's long-form, ten bytes at most.
   struct Room {
-    std::size_t at = 0;
-    std::uint8_t used = 0;
+    std::uint64_t at : 48;
+    std::uint64_t reserved : 8;
+    std::uint64_t used : 8;
   };
 
   bool AssembleTokens() {
@@ -348,9 +357,10 @@ class Assembler {
     const std::size_t opened = pos_++;
     const std::size_t long_form_at = long_form_at_;
     const int long_form = TakeLongForm();
-    rooms_.push_back({out_.size(), 0});
-    static constexpr std::uint8_t kRoom[kLengthRoom] = {};
-    Append(kRoom, kRoom + kLengthRoom);
+    const int reserved = std::min(room_size_ + long_form, kMaxVarintBytes);
+    rooms_.push_back({.at = out_.size(), .reserved = static_cast<std::uint8_t>(reserved), .used = 0});
+    static constexpr std::uint8_t kRoom[kMaxVarintBytes] = {};
+    Append(kRoom, kRoom + reserved);
     frames_.push_back({.room = rooms_.size() - 1,
                        .content = out_.size(),
                        .slack = slack_,
@@ -386,7 +396,7 @@ class Assembler {
     Room& room = rooms_[frame.room];
     WriteVarint(out_.data() + room.at, length, size);
     room.used = static_cast<std::uint8_t>(size);
-    slack_ += kLengthRoom - static_cast<std::size_t>(size);
+    slack_ += room.reserved - static_cast<std::size_t>(size);
     return true;
   }
 
@@ -402,7 +412,7 @@ class Assembler {
       write += room.at - read;
       std::memmove(data + write, data + room.at, room.used);
       write += room.used;
-      read = room.at + kLengthRoom;
+      read = room.at + room.reserved;
     }
     std::memmove(data + write, data + read, out_.size() - read);
     out_.resize(write + out_.size() - read);
@@ -588,6 +598,7 @@ class Assembler {
   std::size_t pos_ = 0;
   Bytes out_;
   std::vector<Frame> frames_;
+  const int room_size_;  // bytes of the longest length the text can give
   std::vector<Room> rooms_;
   std::size_t slack_ = 0;  // unused bytes in the rooms of lengths closed so far
   int long_form_ = -1;     // a long-form:N waiting for its varint, -1 when none
