@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config
 packages+=(librsvg2-bin                                  # the icon's PNG sizes, drawn from its SVG
            dpkg-dev file desktop-file-utils appstream)  # the package: its dependencies and its checks
 case "${1:-}" in
-  --bench) packages+=(xxd openssl hyperfine time xvfb xauth) ;;
+  --bench) packages+=(xxd openssl hyperfine time xvfb xauth)
+           command -v npm >/dev/null || packages+=(npm) ;;  # installs rawproto for infer_vs_rawproto.sh
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
 esac
 
