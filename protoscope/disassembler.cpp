@@ -435,8 +435,7 @@ Pieces CutIntoPieces(std::span<const std::uint8_t> message) {
   std::int32_t fields_end = static_cast<std::int32_t>(message.size());
   if (top_level.ParseTopLevelInPlace(message, kEveryWireType, field_start) == kNoNode) {
     pieces.why = *top_level.WhyNotMessage(kRootNode);
-    fields_end = top_level.FailedTopLevelField();
-    while (pieces.bounds.size() > 1 && pieces.bounds.back() >= fields_end) pieces.bounds.pop_back();
+    fields_end = top_level.FailedTopLevelField();  // every field heard starts before it
   }
   if (pieces.bounds.back() != fields_end) pieces.bounds.push_back(fields_end);
   return pieces;
