@@ -9,16 +9,13 @@ namespace wirekit {
 
 namespace {
 
-// Every control's initial text in GBK, converted once per process: a window is
-// made for every wirekit-cli run and every test, and iconv is not free.
-const std::map<std::string, Text, std::less<>>& InitialTexts() {
-  static const std::map<std::string, Text, std::less<>> texts = [] {
-    std::map<std::string, Text, std::less<>> map;
+// Every control's initial text as the window description gives it (UTF-8),
+// by name; made once per process, without converting anything.
+const std::map<std::string_view, std::string_view, std::less<>>& InitialTexts() {
+  static const std::map<std::string_view, std::string_view, std::less<>> texts = [] {
+    std::map<std::string_view, std::string_view, std::less<>> map;
     for (auto table : {MainWindowDescription().controls, AnalysisControls()}) {
-      for (const auto& control : table) {
-        // The description's texts are all GBK characters, so the conversion holds.
-        map.emplace(std::string(control.name), Utf8ToGb18030(control.initial_text_utf8).value_or(Text()));
-      }
+      for (const auto& control : table) map.emplace(control.name, control.initial_text_utf8);
     }
     return map;
   }();
@@ -27,12 +24,21 @@ const std::map<std::string, Text, std::less<>>& InitialTexts() {
 
 }  // namespace
 
-MemoryWindow::MemoryWindow() : texts_(InitialTexts()) {}
+MemoryWindow::MemoryWindow() = default;
 
+// A control's text is made from its initial one (converted to GBK) when a
+// command first touches it: a window is made for every wirekit-cli run, and
+// a command touches a few of its controls, so converting all the captions at
+// every start would load the converter for nothing.
 std::string* MemoryWindow::Find(std::string_view control) {
-  auto it = texts_.find(control);
-  assert(it != texts_.end() && "no control of that name");
-  return it == texts_.end() ? nullptr : &it->second;
+  if (auto it = texts_.find(control); it != texts_.end()) return &it->second;
+  const auto& initial = InitialTexts();
+  const auto it = initial.find(control);
+  assert(it != initial.end() && "no control of that name");
+  if (it == initial.end()) return nullptr;
+  // The description's texts are all GBK characters, so the conversion holds.
+  Text text = Utf8ToGb18030(it->second).value_or(Text());
+  return &texts_.emplace(std::string(control), std::move(text)).first->second;
 }
 
 Text MemoryWindow::GetText(std::string_view control) {

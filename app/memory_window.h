@@ -81,7 +81,7 @@ class MemoryWindow : public Window {
   int EndOfSubtree(int parent) const;
   std::string* Find(std::string_view control);
 
-  std::map<std::string, Text, std::less<>> texts_;
+  std::map<std::string, Text, std::less<>> texts_;  // the controls touched so far
   std::map<std::string, CharFormat, std::less<>> formats_;
   std::map<std::string, int, std::less<>> choices_;  // choices other than 0
   std::vector<MessageBoxRecord> message_boxes_;

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,8 +52,24 @@ std::optional<std::string> ConvertEncoding(std::string_view input, const char* f
   return out;
 }
 
-std::optional<std::string> Gb18030ToUtf8(std::string_view gbk) { return ConvertEncoding(gbk, "GB18030", "UTF-8"); }
-std::optional<std::string> Utf8ToGb18030(std::string_view utf8) { return ConvertEncoding(utf8, "UTF-8", "GB18030"); }
+namespace {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+// ASCII reads the same in GB18030 and UTF-8, so such a text (most texts of a
+// command line) needs no converter: opening one loads its module.
+std::optional<std::string> Gb18030ToUtf8(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
+  return ConvertEncoding(gbk, "GB18030", "UTF-8");
+}
+std::optional<std::string> Utf8ToGb18030(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  return ConvertEncoding(utf8, "UTF-8", "GB18030");
+}
 std::optional<std::string> Gb18030ToUtf16(std::string_view gbk) { return ConvertEncoding(gbk, "GB18030", "UTF-16LE"); }
 std::optional<std::string> Utf16ToGb18030(std::string_view utf16) { return ConvertEncoding(utf16, "UTF-16LE", "GB18030"); }
 std::optional<std::string> Utf8ToUtf16BE(std::string_view utf8) { return ConvertEncoding(utf8, "UTF-8", "UTF-16BE"); }

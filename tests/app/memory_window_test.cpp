@@ -1,6 +1,8 @@
 #include "app/memory_window.h"
 
+#include "platform/encoding.h"
 #include "tests/window/window_contract.h"
+#include "window/window_description.h"
 
 namespace wirekit {
 namespace {
@@ -23,6 +25,21 @@ WindowUnderTest MakeMemoryWindowUnderTest() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, WindowContract, ::testing::Values(&MakeMemoryWindowUnderTest));
+
+// Texts are made when first touched: each control, of the window and of the
+// analysis strip, still starts with its initial text in GBK, and one set
+// before it was ever read keeps what was set.
+TEST(MemoryWindow, EveryControlStartsWithItsInitialText) {
+  MemoryWindow w;
+  for (auto table : {MainWindowDescription().controls, AnalysisControls()}) {
+    for (const auto& control : table) {
+      EXPECT_EQ(w.GetText(control.name), Utf8ToGb18030(control.initial_text_utf8)) << control.name;
+    }
+  }
+  MemoryWindow fresh;
+  fresh.AppendText(kTextLengthLabel, "1");
+  EXPECT_EQ(fresh.GetText(kTextLengthLabel), kGbkLengthCaption + "1");
+}
 
 TEST(MemoryWindow, RecordsWhatTheCommandsCannotReadBack) {
   MemoryWindow w;

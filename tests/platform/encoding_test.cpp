@@ -33,6 +33,9 @@ TEST(Encoding, FailureReturnsNothingNotAPart) {
   EXPECT_FALSE(Utf8ToGb18030("ab\xE4\xB8"));           // truncated sequence at the end
   EXPECT_FALSE(Utf16BEToGb2312(std::string("\xD8\x3D\xDE\x00", 4)));  // 😀 is not in GB2312
   EXPECT_FALSE(Gb18030ToUtf8("\x81"));                 // lone lead byte
+  EXPECT_FALSE(Gb18030ToUtf8("abc\x80"));              // the first byte past ASCII, in either
+  EXPECT_FALSE(Utf8ToGb18030("abc\x80"));
+  EXPECT_EQ(Utf8ToGb18030(std::string("a\0\x7F", 3)), std::string("a\0\x7F", 3));  // ASCII as it is
 }
 
 TEST(Encoding, LongInputGrowsTheBuffer) {
