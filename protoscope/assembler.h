@@ -60,9 +60,10 @@ struct Assembly {
 };
 
 // The bytes `text` describes, or the first error in it. The text is UTF-8;
-// other bytes are accepted inside strings and comments (they stand for
-// themselves) and counted as one column each. A single value token is a
-// whole text too: Assemble("1.5i32") gives 00 00 C0 3F.
+// other bytes are accepted inside strings and comments, where they stand for
+// themselves, and a column is counted for every byte that does not continue
+// a UTF-8 sequence (any byte but 0x80-0xBF). A single value token is a whole
+// text too: Assemble("1.5i32") gives 00 00 C0 3F.
 // A varint that would take more than ten bytes (through long-form:N) is an
 // error: nothing reads such a varint back.
 Assembly Assemble(std::string_view text);
