@@ -16,7 +16,7 @@ void ItemBytesRecorder::ItemShown(const ShownItem& item) {
     record_.Add(FieldBytesOf(decoder_, item.node), ItemPartOf(item.value));
     if (item.value == kItemContent) {
       if (const NotMessage* why = decoder_.WhyNotMessage(item.node)) {
-        record_.not_messages.push_back({item.item, NotMessageReasonText(*why), why->offset});
+        record_.not_messages.push_back({item.item, NotMessageReasonText(*why), why->offset, NotMessageInChinese(*why)});
       }
     }
   }

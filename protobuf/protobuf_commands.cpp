@@ -14,35 +14,6 @@
 
 namespace wirekit {
 
-namespace {
-
-// The reasons as the status line gives them (UTF-8 here, GBK on the line).
-std::string_view ReasonInChinese(NotMessageReason reason) {
-  switch (reason) {
-    case NotMessageReason::kWireType: return "不支持的线类型 ";
-    case NotMessageReason::kLengthBeyondEnd: return "长度超出末尾";
-    case NotMessageReason::kVarintBeyondEnd: return "变长整数超出末尾";
-    case NotMessageReason::kTagTooLong: return "标签超过5字节";
-    case NotMessageReason::kFixedBeyondEnd: return "定长字段超出末尾";
-    case NotMessageReason::kGroupNotClosed: return "分组未结束";
-    case NotMessageReason::kEndGroupWithoutStart: return "分组结束标记没有开始";
-    case NotMessageReason::kTooDeep: return "嵌套超过100层";
-    case NotMessageReason::kFieldNumberOutOfRange: return "字段号超出范围";
-    case NotMessageReason::kVarintTooLong: return "变长整数超过10字节";
-  }
-  return {};
-}
-
-}  // namespace
-
-Text NotMessageStatus(const NotMessage& why) {
-  std::string utf8 = "不是消息：";
-  utf8 += ReasonInChinese(why.reason);
-  if (why.reason == NotMessageReason::kWireType) utf8 += std::to_string(why.wire_type);
-  utf8 += "，在第 " + std::to_string(why.offset) + " 字节";
-  return Utf8ToGb18030(utf8).value_or(Text());
-}
-
 void Deserialise(Window& window) { DeserialiseWith(window, nullptr); }
 
 DeserialiseResult DeserialiseWith(Window& window, TreeListener* listener) {
@@ -94,7 +65,7 @@ DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t>
       });
     } else {
       result.not_message = *decoder.WhyNotMessage(kRootNode);
-      window.SetText(kStatusLabel, NotMessageStatus(*result.not_message));
+      window.SetText(kStatusLabel, NotMessageInChinese(*result.not_message));
     }
   }
   window.SelectPage(kProtobufPage);

@@ -52,10 +52,6 @@ void DeserialiseFile(Window& window, const std::string& path);
 DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t> message,
                                    TreeListener* listener = nullptr);
 
-// The status line for bytes that are not a message (GBK), e.g.
-// "不是消息：长度超出末尾，在第 0 字节".
-Text NotMessageStatus(const NotMessage& why);
-
 // Double-click on the tree: for a value line, a message box with its path.
 void ShowPath(Window& window);
 

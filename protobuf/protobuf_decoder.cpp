@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "convert/varint.h"
 #include "platform/encoding.h"
@@ -50,7 +51,32 @@ std::string_view NextSegment(std::string_view& rest) {
   return segment;
 }
 
+// The reasons in the window's words (UTF-8 here, GBK on the screen).
+std::string_view ReasonInChinese(NotMessageReason reason) {
+  switch (reason) {
+    case NotMessageReason::kWireType: return "不支持的线类型 ";
+    case NotMessageReason::kLengthBeyondEnd: return "长度超出末尾";
+    case NotMessageReason::kVarintBeyondEnd: return "变长整数超出末尾";
+    case NotMessageReason::kTagTooLong: return "标签超过5字节";
+    case NotMessageReason::kFixedBeyondEnd: return "定长字段超出末尾";
+    case NotMessageReason::kGroupNotClosed: return "分组未结束";
+    case NotMessageReason::kEndGroupWithoutStart: return "分组结束标记没有开始";
+    case NotMessageReason::kTooDeep: return "嵌套超过100层";
+    case NotMessageReason::kFieldNumberOutOfRange: return "字段号超出范围";
+    case NotMessageReason::kVarintTooLong: return "变长整数超过10字节";
+  }
+  return {};
+}
+
 }  // namespace
+
+Text NotMessageInChinese(const NotMessage& why) {
+  std::string utf8 = "不是消息：";
+  utf8 += ReasonInChinese(why.reason);
+  if (why.reason == NotMessageReason::kWireType) utf8 += std::to_string(why.wire_type);
+  utf8 += "，在第 " + std::to_string(why.offset) + " 字节";
+  return Utf8ToGb18030(utf8).value_or(Text());
+}
 
 Text NotMessageReasonText(const NotMessage& why) {
   switch (why.reason) {

@@ -121,6 +121,9 @@ struct NotMessage {
 
 // "wire type 6", "length beyond the end", ... as wirekit-cli prints them.
 Text NotMessageReasonText(const NotMessage& why);
+// The window's words for it, GBK: "不是消息：不支持的线类型 6，在第 12 字节", as the
+// status line and the byte pane say it.
+Text NotMessageInChinese(const NotMessage& why);
 
 // Printable UTF-8 text: valid UTF-8 whose characters are all tab, CR, LF or
 // not control characters (U+0000..U+001F, U+007F..U+009F). Decoding every

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "platform/encoding.h"
 #include "protobuf/text_append.h"
@@ -25,6 +26,23 @@ constexpr std::string_view kAsPackedVarint = "packed-varint";
 constexpr std::string_view kAsPackedFloat = "packed-float";
 constexpr std::string_view kAsPackedDouble = "packed-double";
 constexpr std::string_view kAsBase64 = "base64";
+
+// The window's names of the readings, by the names above.
+constexpr std::pair<std::string_view, std::string_view> kChineseNames[] = {
+    {kAsUint64, "无符号64位"},
+    {kAsSint64, "有符号(zigzag)"},
+    {kAsBool, "布尔"},
+    {kAsTime, "时间"},
+    {kAsUint32, "无符号32位"},
+    {kAsFloat, "单精度浮点"},
+    {kAsDouble, "双精度浮点"},
+    {kAsUtf8, "UTF-8文本"},
+    {kAsGbk, "GBK文本"},
+    {kAsPackedVarint, "打包变长整数"},
+    {kAsPackedFloat, "打包单精度"},
+    {kAsPackedDouble, "打包双精度"},
+    {kAsBase64, "Base64解码"},
+};
 
 // The window of plausible timestamps: [2000-01-01, 2100-01-01) UTC.
 constexpr std::uint64_t kTimeWindowStart = 946684800;    // 2000-01-01T00:00:00Z
@@ -341,6 +359,13 @@ std::vector<Reading> ReadingsOf(ValueKind kind, std::span<const std::uint8_t> pa
     out.push_back({kAsBase64, std::move(hex), shown < decoded->size()});
   }
   return out;
+}
+
+std::string_view ReadingNameInChinese(std::string_view as) {
+  for (const auto& [name, chinese] : kChineseNames) {
+    if (name == as) return chinese;
+  }
+  return as;
 }
 
 }  // namespace wirekit

@@ -92,6 +92,11 @@ std::optional<Text> GbkReading(std::span<const std::uint8_t> payload);
 // least 4 bytes. Answers the decoded bytes.
 std::optional<Bytes> Base64Reading(std::span<const std::uint8_t> payload);
 
+// A reading's name as the window shows it (UTF-8): "无符号64位" for uint64 and
+// so on; the `as` names are those wirekit-cli prints. An unknown name is
+// answered as it is.
+std::string_view ReadingNameInChinese(std::string_view as);
+
 // Shortest round-trip texts of floating-point values ("nan", "-inf", 0.1).
 Text FloatText(float value);
 Text DoubleText(double value);

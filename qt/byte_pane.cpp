@@ -80,7 +80,8 @@ void BytePane::ShowItem(const FieldBytes& field, ByteRange item, const ValueKind
     shown_ = ReadingsOf(kind_, bytes.subspan(value.begin, value.end - value.begin), kShownValueBytes);
     for (const Reading& reading : shown_) {
       auto* row = new QTreeWidgetItem(list_);
-      row->setText(0, QString::fromLatin1(reading.as.data(), static_cast<qsizetype>(reading.as.size())));
+      const std::string_view name = ReadingNameInChinese(reading.as);
+      row->setText(0, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
       // One line per row: line breaks of a text show as spaces.
       QString shown = GbkToQString(reading.cut ? reading.value + Text(kCutMark) : reading.value);
       for (QChar& c : shown) {
@@ -97,7 +98,7 @@ int BytePane::ReadingCount() const { return static_cast<int>(shown_.size()); }
 
 Text BytePane::ReadingName(int row) const {
   if (row < 0 || row >= ReadingCount()) return {};
-  return Text(shown_[row].as);
+  return QStringToGbk(readings_list()->topLevelItem(row)->text(0));
 }
 
 Text BytePane::ReadingShown(int row) const {

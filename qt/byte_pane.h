@@ -50,8 +50,8 @@ class BytePane : public QWidget {
   // Nothing selected: nothing lit, no readings, no note.
   void ClearItem();
 
-  // The rows as shown: the reading's name and its value (GBK, cut values
-  // ending in "…").
+  // The rows as shown: the reading's name in the window's words and its
+  // value (GBK, cut values ending in "…").
   int ReadingCount() const;
   Text ReadingName(int row) const;
   Text ReadingShown(int row) const;

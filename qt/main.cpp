@@ -1,6 +1,7 @@
 // wirekit: the desktop window.
 //
-// Start-up in order: the user-interface framework, the process-wide objects,
+// Start-up in order: the user-interface framework with Qt's own texts in
+// Chinese (qt_translations.h), the process-wide objects,
 // the tear-down routine (run when the process ends normally), the window
 // (which raises its created event), then the message loop until the window is
 // closed.
@@ -21,6 +22,7 @@
 
 #include "app/event_table.h"
 #include "app/startup.h"
+#include "qt/qt_translations.h"
 #include "qt/qt_window.h"
 #include "window/control_names.h"
 
@@ -87,6 +89,7 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  wirekit::InstallQtTranslations();
   // The desktop entry and the icon the installation adds to the icon theme:
   // a desktop matches the window to its entry (the Wayland app id) by name.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.wirekit.Wirekit"));

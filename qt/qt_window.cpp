@@ -71,16 +71,6 @@ void InstallFontSubstitutes() {
   }
 }
 
-// The byte pane's line under the readings of a byte array that was tried as
-// a message and was not one.
-Text NotMessageNote(const TreeBytes::NotMessage& why) {
-  Text note = Utf8ToGb18030("不是消息：").value_or(Text());
-  note += why.reason;
-  note += Utf8ToGb18030("，在字节 ").value_or(Text());
-  note += std::to_string(why.offset);
-  return note;
-}
-
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Where a control's choice is remembered in the settings.
@@ -525,7 +515,7 @@ void QtWindow::ShowCurrentItemBytes(bool scroll) {
   }
   const auto kind = ItemValueKind(tree_model_->items().value(tree_model_->items().IdAt(item)));
   Text note;
-  if (const TreeBytes::NotMessage* why = tree_bytes_.NotMessageOf(item)) note = NotMessageNote(*why);
+  if (const TreeBytes::NotMessage* why = tree_bytes_.NotMessageOf(item)) note = why->note;
   const FieldBytes& field = tree_bytes_.fields[item];
   byte_pane_->ShowItem(field, tree_bytes_.ItemRange(item), kind ? &*kind : nullptr, field.PayloadRange(), note, scroll);
 }

@@ -9,7 +9,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-declarative-dev libssl-dev libpcre2-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk zlib1g-dev
-          protobuf-compiler libprotobuf-dev libprotoc-dev)  # .proto files; the tests compare with protoc
+          protobuf-compiler libprotobuf-dev libprotoc-dev  # .proto files; the tests compare with protoc
+          qt6-translations-l10n)  # Qt's own dialogs and menus in the user's language
 packages+=(librsvg2-bin                                  # the icon's PNG sizes, drawn from its SVG
            dpkg-dev file desktop-file-utils appstream)  # the package: its dependencies and its checks
 case "${1:-}" in

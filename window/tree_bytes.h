@@ -83,6 +83,7 @@ struct TreeBytes {
     int item = 0;  // the byte array's content line
     Text reason;
     std::int32_t offset = 0;
+    Text note;  // the window's line for it (GBK), worded as the status line words it
   };
 
   Bytes message;

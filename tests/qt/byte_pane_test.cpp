@@ -9,11 +9,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/encoding.h"
 #include "qt/byte_view.h"
 #include "tests/qt/qt_application.h"
 
 namespace wirekit {
 namespace {
+
+Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
 
 class BytePaneTest : public ::testing::Test {
  protected:
@@ -103,7 +106,7 @@ TEST_F(BytePaneTest, ReadingsAreListedAndCopiedWhole) {
   pane().ShowItem(field, field.PayloadRange(), &kind, field.PayloadRange(),
                  "\xB2\xBB\xCA\xC7\xCF\xFB\xCF\xA2");  // 不是消息
   ASSERT_EQ(pane().ReadingCount(), 4);
-  EXPECT_EQ(pane().ReadingName(1), "packed-varint");
+  EXPECT_EQ(pane().ReadingName(1), Gbk("打包变长整数"));
   EXPECT_EQ(pane().readings_list()->topLevelItemCount(), 4);
   EXPECT_LE(pane().ReadingShown(1).size(), BytePane::kShownValueBytes + 2);
   EXPECT_EQ(pane().note(), "\xB2\xBB\xCA\xC7\xCF\xFB\xCF\xA2");

@@ -557,7 +557,7 @@ TEST_F(BytePaneInWindow, SelectingAnItemLightsItsFieldAndListsItsReadings) {
   ASSERT_TRUE(view->has_field());
   EXPECT_EQ(view->field(), (FieldBytes{2, 3, 3, 5}));
   ASSERT_EQ(pane().ReadingCount(), 2);
-  EXPECT_EQ(pane().ReadingName(0), "uint64");
+  EXPECT_EQ(pane().ReadingName(0), Gbk("无符号64位"));
   EXPECT_EQ(pane().ReadingShown(1), "75");
 
   // The keyboard moves the selection, and the pane follows.
@@ -570,7 +570,7 @@ TEST_F(BytePaneInWindow, SelectingAnItemLightsItsFieldAndListsItsReadings) {
   w().SelectTreeItem(9);
   EXPECT_EQ(view->field(), (FieldBytes{12, 13, 14, 20}));
   ASSERT_GE(pane().ReadingCount(), 1);
-  EXPECT_EQ(pane().ReadingName(0), "utf8");
+  EXPECT_EQ(pane().ReadingName(0), Gbk("UTF-8文本"));
   pane().CopyReading(0);  // through the window's clipboard
   EXPECT_EQ(w().clipboard(), Gbk("你好"));
 
@@ -578,6 +578,14 @@ TEST_F(BytePaneInWindow, SelectingAnItemLightsItsFieldAndListsItsReadings) {
   DeserialiseSample();
   EXPECT_FALSE(view->has_field());
   EXPECT_EQ(pane().ReadingCount(), 0);
+
+  // A byte array that is not a message: the pane says why as the status line would.
+  w().SetText(kInputBox, "0A 03 07 01 02");
+  w().RunEvent(kDeserialiseButton, Event::kClicked);
+  w().SelectTreeItem(2);  // 070102 {value: \x07\x01\x02}
+  EXPECT_EQ(pane().note(), Gbk("不是消息：不支持的线类型 7，在第 2 字节"));
+  ASSERT_EQ(pane().ReadingCount(), 2);
+  EXPECT_EQ(pane().ReadingName(1), Gbk("打包变长整数"));
 }
 
 TEST_F(BytePaneInWindow, ClickingAByteSelectsTheDeepestItemHoldingItAndExpandsItsAncestors) {
