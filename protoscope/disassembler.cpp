@@ -121,10 +121,12 @@ void AppendFloat(Text& out, T value) {
     out.push_back('-');
     mantissa.remove_prefix(1);
   }
-  Text digits;
+  char digit_buffer[32];
+  std::size_t digit_count = 0;
   for (const char c : mantissa) {
-    if (c != '.') digits.push_back(c);
+    if (c != '.') digit_buffer[digit_count++] = c;
   }
+  const std::string_view digits(digit_buffer, digit_count);
   int exponent = 0;
   std::string_view exponent_text = text.substr(e + 1);
   if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
@@ -133,7 +135,7 @@ void AppendFloat(Text& out, T value) {
   if (exponent < kPlainLowestExponent || exponent > kPlainHighestExponent) {
     out.push_back(digits[0]);
     out.push_back('.');
-    out += digits.size() > 1 ? std::string_view(digits).substr(1) : std::string_view("0");
+    out += digits.size() > 1 ? digits.substr(1) : std::string_view("0");
     out.push_back('e');
     AppendDecimal(out, exponent);
     return;
@@ -151,9 +153,9 @@ void AppendFloat(Text& out, T value) {
     out += ".0";
     return;
   }
-  out.append(digits, 0, whole);
+  out += digits.substr(0, whole);
   out.push_back('.');
-  out.append(digits, whole);
+  out += digits.substr(whole);
 }
 
 // A 32- or 64-bit payload: a float where that reads well, else the integer.
