@@ -23,19 +23,27 @@ Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value_or(Text(utf8)
 // A file name or a reason, shown as GBK; bytes that are no UTF-8 text stay.
 Text GbkOrAsIs(std::string_view utf8) { return Utf8ToGb18030(utf8).value_or(Text(utf8)); }
 
-std::string_view FormCaption(InputForm form) {
+}  // namespace
+
+std::string_view InputFormCaption(InputForm form) {
   const auto entries = ListEntries(kInputFormList);
   const auto index = static_cast<std::size_t>(form);
-  if (index < entries.size()) return entries[index];
+  if (form != InputForm::kBinary && index < entries.size()) return entries[index];
   return "二进制";
 }
 
-}  // namespace
+Text InputBoxMessage::FormStatus(bool failed) const {
+  if (chosen_ == InputForm::kAuto) {
+    return Gbk("自动识别为 " + std::string(InputFormCaption(input_.form())) + (failed ? "：" : ""));
+  }
+  if (!failed || chosen_ == InputForm::kHex) return {};
+  return Gbk("按 " + std::string(InputFormCaption(chosen_)) + " 读取：");
+}
 
 Text DescribeInputErrorForWindow(const MessageInputError& error) {
   switch (error.kind) {
     case MessageInputError::Kind::kForm:
-      return Gbk("输入不是有效的" + std::string(FormCaption(error.form)) + "（第 " + std::to_string(error.offset) +
+      return Gbk("输入不是有效的" + std::string(InputFormCaption(error.form)) + "（第 " + std::to_string(error.offset) +
                  " 字节）：") +
              GbkOrAsIs(error.what);
     case MessageInputError::Kind::kGzip:
@@ -49,6 +57,7 @@ Text DescribeInputErrorForWindow(const MessageInputError& error) {
 bool InputBoxMessage::ReadInputBox(Window& window) {
   InputOptions options;
   options.form = InputFormOfChoice(window.GetChoice(kInputFormList));
+  chosen_ = options.form;
   text_ = window.GetText(kInputBox);
   if (options.form != InputForm::kHex) {
     // The other forms read text as UTF-8; the box holds GBK.

@@ -37,11 +37,22 @@ class InputBoxMessage {
   // The message. REQUIRES: a Read* call returned true.
   std::span<const std::uint8_t> message() const { return input_.messages().front(); }
 
+  // What the status line says of the form the input box was read in, to
+  // stand before what became of the message (GBK): with 自动 the form it
+  // recognised ("自动识别为 Base64", followed by "：" when `failed`); with
+  // another form than hex, only when the message failed ("按 Base64 读取：").
+  // Empty otherwise.
+  Text FormStatus(bool failed) const;
+
  private:
+  InputForm chosen_ = InputForm::kHex;
   std::string text_;
   FileBytes file_;
   MessageInput input_;
 };
+
+// The caption of a form as the list 组合框_输入形式 shows it; 二进制 for binary.
+std::string_view InputFormCaption(InputForm form);
 
 // The status line's text for an input refused.
 Text DescribeInputErrorForWindow(const MessageInputError& error);

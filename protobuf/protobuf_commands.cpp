@@ -27,7 +27,14 @@ DeserialiseResult DeserialiseWith(Window& window, TreeListener* listener) {
     refused.refused = true;
     return refused;
   }
-  return DeserialiseBytes(window, input.message(), listener);
+  DeserialiseResult result = DeserialiseBytes(window, input.message(), listener);
+  // The form the text was read in stands before what became of it.
+  const bool failed = result.not_message.has_value();
+  if (Text form = input.FormStatus(failed); !form.empty() && !result.no_bytes) {
+    if (failed) form += NotMessageInChinese(*result.not_message);
+    window.SetText(kStatusLabel, form);
+  }
+  return result;
 }
 
 void DeserialiseFile(Window& window, const std::string& path) {

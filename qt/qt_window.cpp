@@ -174,6 +174,9 @@ void QtWindow::BuildTabControl() {
   for (const ControlDescription& control : d.controls) BuildControl(control, pages_.at(control.page));
   for (const ControlDescription& control : AnalysisControls()) BuildControl(control, pages_.at(control.page));
   RestoreChoices();
+  // A new way of reading the message shows at once, as the byte pane does.
+  connect(Find(kFullDecodingBox)->check_box, &QCheckBox::toggled, this, [this] { DecodeAgain(); });
+  connect(Find(kInputFormList)->list, &QComboBox::currentIndexChanged, this, [this] { DecodeAgain(); });
   status_line_->raise();
   tree_view_->viewport()->installEventFilter(this);
   connect(Find(kBytePaneBox)->check_box, &QCheckBox::toggled, this, [this](bool on) { SetBytePaneShown(on); });
@@ -371,6 +374,7 @@ void QtWindow::RunGuarded(const std::function<void()>& action) {
 }
 
 void QtWindow::RunCommand(std::string_view control, Event event) {
+  if (control == kDeserialiseButton && event == Event::kClicked) last_decoded_file_.reset();
   if (const Command command = FindCommand(control, event)) RunGuarded([this, command] { command(*this); });
   // Logged when done, so the log's order is the order in which events ended.
   if (test_mode_) event_log_.emplace_back(std::string(control), event);
@@ -436,8 +440,18 @@ void QtWindow::ChooseMessageFile() {
 
 void QtWindow::OpenMessageFile(const std::string& path) {
   if (running_command_) return;  // a drop cannot start inside a command, but a test could try
+  last_decoded_file_ = path;
   RunGuarded([this, &path] { DeserialiseFile(*this, path); });
   RunQueuedEvents();
+}
+
+void QtWindow::DecodeAgain() {
+  if (running_command_ || (tree_model_->items().size() == 0 && GetText(kStatusLabel).empty())) return;
+  if (last_decoded_file_) {
+    OpenMessageFile(*last_decoded_file_);
+  } else {
+    RunEvent(kDeserialiseButton, Event::kClicked);
+  }
 }
 
 void QtWindow::showEvent(QShowEvent* event) {

@@ -194,6 +194,10 @@ class QtWindow : public QWidget, public Window {
   // added to the tree and expanded.
   void RunGuarded(const std::function<void()>& action);
   void ChooseMessageFile();
+  // After a change of 全部类型 or of the input form: decodes again what the
+  // tree shows (the input box or the file last opened), when it shows a
+  // decode or the status line a reason.
+  void DecodeAgain();
   // The first local file a drag carries, or empty.
   static std::string DraggedFile(const QMimeData* data);
   // Publishes the items added and applies the expansions asked for.
@@ -219,6 +223,7 @@ class QtWindow : public QWidget, public Window {
   bool byte_pane_shown_ = false;
   bool selecting_from_pane_ = false;
 
+  std::optional<std::string> last_decoded_file_;  // the tree shows this file, not the input box
   bool running_command_ = false;
   std::deque<std::pair<std::string, Event>> queued_events_;  // raised while a command ran
   bool publish_scheduled_ = false;

@@ -54,14 +54,16 @@ TEST_F(InputFormChoiceTest, EveryFormDecodesTheSameTree) {
   ASSERT_EQ(expected.size(), 5u);
   const struct {
     int choice;
-    std::string input;  // UTF-8, as typed
+    std::string input;   // UTF-8, as typed
+    std::string status;  // UTF-8: 自动 names the form it recognised
   } cases[] = {
-      {0, std::string(kHex)},
-      {1, "CJYBIgPkuK0="},
-      {2, "CJYBIgPkuK0="},
-      {3, "\\b\\226\\001\"\\003中"},
-      {4, "{8,150,1,34,3,228,184,173}"},
-      {1, "{8,150,1,34,3,228,184,173}"},
+      {0, std::string(kHex), ""},
+      {1, "CJYBIgPkuK0=", "自动识别为 Base64"},
+      {2, "CJYBIgPkuK0=", ""},
+      {3, "\\b\\226\\001\"\\003中", ""},
+      {4, "{8,150,1,34,3,228,184,173}", ""},
+      {1, "{8,150,1,34,3,228,184,173}", "自动识别为 字节集"},
+      {1, std::string(kHex), "自动识别为 十六进制"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -70,13 +72,35 @@ TEST_F(InputFormChoiceTest, EveryFormDecodesTheSameTree) {
     window_.SetText(kInputBox, Gbk(c.input));
     ASSERT_TRUE(Click(kDeserialiseButton));
     EXPECT_EQ(Tree(), expected);
-    EXPECT_EQ(window_.GetText(kStatusLabel), "");  // every decode clears it
+    EXPECT_EQ(window_.GetText(kStatusLabel), Gbk(c.status));  // every decode clears it first
     ASSERT_TRUE(Click(kMenuGenerateCode));
     const Text code = window_.clipboard().value_or(Text());
     MemoryWindow hex;
     hex.SetText(kInputBox, kHex);
     Dispatch(hex, kMenuGenerateCode, Event::kSelected);
     EXPECT_EQ(code, hex.clipboard());
+  }
+}
+
+// Bytes that are no message: the status line says so, after the form the
+// text was read in when that was not hex.
+TEST_F(InputFormChoiceTest, NotAMessageSaysTheFormItWasReadIn) {
+  const struct {
+    int choice;
+    std::string input;
+    std::string status;
+  } cases[] = {
+      {0, "0F", "不是消息：不支持的线类型 7，在第 0 字节"},
+      {2, "Dw==", "按 Base64 读取：不是消息：不支持的线类型 7，在第 0 字节"},
+      {3, "\\017", "按 转义字符串 读取：不是消息：不支持的线类型 7，在第 0 字节"},
+      {1, "0F", "自动识别为 十六进制：不是消息：不支持的线类型 7，在第 0 字节"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    window_.SetChoice(kInputFormList, c.choice);
+    window_.SetText(kInputBox, Gbk(c.input));
+    ASSERT_TRUE(Click(kDeserialiseButton));
+    EXPECT_EQ(window_.GetText(kStatusLabel), Gbk(c.status));
   }
 }
 

@@ -3,6 +3,7 @@
 // decode a file, and its status line says what happened.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
@@ -101,6 +102,30 @@ TEST_F(AnalysisStripTest, TheOpenFileButtonAndADropDecodeTheFile) {
   Drop(&w(), path);
   EXPECT_EQ(TopItem(), QStringLiteral("08[1, Varint(0)]"));
   EXPECT_EQ(Status(), named);
+}
+
+// Choosing another form or 全部类型 decodes again what the tree shows: the
+// input box, or the file last opened.
+TEST_F(AnalysisStripTest, ChangingTheWayOfReadingDecodesAgain) {
+  auto* forms = Widget<QComboBox>(kInputFormList);
+  auto* input = Widget<QPlainTextEdit>(kInputBox);
+  forms->setCurrentIndex(0);  // nothing decoded yet: nothing happens
+  EXPECT_EQ(w().tree_model()->rowCount(), 0);
+
+  input->setPlainText(QStringLiteral("CJYB"));
+  Click(kDeserialiseButton);  // as hex: nothing of it is a message
+  forms->setCurrentIndex(2);  // Base64
+  EXPECT_EQ(TopItem(), QStringLiteral("08[1, Varint(0)]"));
+  forms->setCurrentIndex(1);  // 自动
+  EXPECT_EQ(Status(), QStringLiteral("自动识别为 Base64"));
+
+  w().set_file_choice(File(std::string("\x08\x96\x01", 3)).string());
+  Click(kOpenFileButton);
+  w().SetText(kStatusLabel, "");
+  w().SelectPage(1);
+  QTest::mouseClick(Widget<QCheckBox>(kFullDecodingBox), Qt::LeftButton);
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("文件 ")));  // the file, not the input box
+  EXPECT_EQ(TopItem(), QStringLiteral("08[1, Varint(0)]"));
 }
 
 // The status line lies over the bottom of the tree's rows, shown only while it
