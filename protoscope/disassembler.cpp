@@ -25,6 +25,8 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 17;
 constexpr std::size_t kPiecesWorthIt = 4;
 // How many stretches past the next one to be handed on may be taken.
 constexpr std::size_t kPiecesAhead = 4;
+// Text a writer that may hand it straight on holds at most (about).
+constexpr std::size_t kHeldTextBytes = std::size_t{1} << 20;
 
 constexpr DecodeOptions kEveryWireType{.full = true};
 
@@ -223,8 +225,11 @@ Text AppendContent(Text& out, std::span<const std::uint8_t> payload) {
 // Writes the fields of a decoded tree (every wire type) as protoscope text.
 class TreeWriter {
  public:
-  TreeWriter(std::span<const std::uint8_t> input, const DisassemblyHook* hook, Text& out)
-      : input_(input), hook_(hook), out_(out) {}
+  // With `straight`, text is handed to it as it passes kHeldTextBytes
+  // (the caller's text is then the rest).
+  TreeWriter(std::span<const std::uint8_t> input, const DisassemblyHook* hook, Text& out,
+             const TextSink* straight = nullptr)
+      : input_(input), hook_(hook), out_(out), straight_(straight) {}
 
   // The root's fields, in order; the walk keeps its own stack.
   void WriteFields(const ProtobufDecoder& decoder) {
@@ -232,6 +237,10 @@ class TreeWriter {
     numbers_.clear();
     NodeId node = decoder.Node(kRootNode).first_child;
     for (;;) {
+      if (straight_ != nullptr && out_.size() >= kHeldTextBytes) {
+        (*straight_)(out_);
+        out_.clear();
+      }
       if (node == kNoNode) {
         if (open_.empty()) return;
         const NodeId closed = open_.back();
@@ -393,6 +402,7 @@ class TreeWriter {
   std::span<const std::uint8_t> input_;
   const DisassemblyHook* hook_;
   Text& out_;
+  const TextSink* straight_;
   std::vector<NodeId> open_;            // the open messages and groups
   std::vector<std::uint64_t> numbers_;  // field numbers down to the current field
   Text hook_value_;
@@ -401,8 +411,9 @@ class TreeWriter {
 // Decodes [begin, end) of `input` at once and writes it: the fields, then,
 // when a check fails, the tail from the top-level field it fails in.
 void WriteRange(ProtobufDecoder& decoder, std::span<const std::uint8_t> input, std::int32_t begin,
-                std::int32_t end, const DisassembleOptions& options, Text& out) {
-  TreeWriter writer(input, options.hook, out);
+                std::int32_t end, const DisassembleOptions& options, Text& out,
+                const TextSink* straight = nullptr) {
+  TreeWriter writer(input, options.hook, out, straight);
   if (decoder.ParseRangeInPlace(input, begin, end, kEveryWireType) != kNoNode) {
     writer.WriteFields(decoder);
     return;
@@ -515,12 +526,20 @@ class PieceRun {
 void DisassembleInPieces(std::span<const std::uint8_t> message, const TextSink& sink,
                          const DisassembleOptions& options) {
   const Pieces pieces = CutIntoPieces(message);
-  PieceRun run(message, pieces, options, sink);
-  const auto helpers = static_cast<unsigned>(std::clamp<std::size_t>(options.threads, 1, pieces.count()) - 1);
-  std::vector<std::thread> started;
-  for (unsigned i = 0; i < helpers; ++i) started.emplace_back([&run] { run.Work(); });
-  run.Work();
-  for (std::thread& thread : started) thread.join();
+  if (pieces.count() == 1) {
+    // One field holding (almost) all: its text goes straight on.
+    ProtobufDecoder decoder;
+    Text text;
+    WriteRange(decoder, message, pieces.bounds[0], pieces.bounds[1], options, text, &sink);
+    sink(text);
+  } else {
+    PieceRun run(message, pieces, options, sink);
+    const auto helpers = static_cast<unsigned>(std::clamp<std::size_t>(options.threads, 1, pieces.count()) - 1);
+    std::vector<std::thread> started;
+    for (unsigned i = 0; i < helpers; ++i) started.emplace_back([&run] { run.Work(); });
+    run.Work();
+    for (std::thread& thread : started) thread.join();
+  }
   if (pieces.why) {
     Text tail;
     TreeWriter(message, nullptr, tail)
@@ -554,7 +573,7 @@ void DisassembleMessageTo(std::span<const std::uint8_t> message, const TextSink&
   if (message.size() >= kPiecesWorthIt * kPieceBytes) return DisassembleInPieces(message, sink, options);
   ProtobufDecoder decoder;
   Text text;
-  WriteRange(decoder, message, 0, static_cast<std::int32_t>(message.size()), options, text);
+  WriteRange(decoder, message, 0, static_cast<std::int32_t>(message.size()), options, text, &sink);
   sink(text);
 }
 

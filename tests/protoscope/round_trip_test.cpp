@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "convert/varint.h"
 #include "protoscope/assembler.h"
 #include "protoscope/disassembler.h"
 
@@ -73,6 +74,20 @@ TEST(ProtoscopeRoundTrip, ALargeMessageIsWrittenAsAtOnce) {
   EXPECT_EQ(DisassembleMessage(message, {.threads = 2}), whole);
   EXPECT_TRUE(whole.ends_with(": group not closed\n`4b0801`\n"));
   EXPECT_EQ(RoundTripFault(message, {.threads = 2}), "");
+
+  // The same inside one field: one stretch, its text handed on as it grows.
+  Bytes wrapped = {0x0A};
+  AppendVarint(wrapped, message.size() - 3);
+  wrapped.insert(wrapped.end(), message.begin(), message.end() - 3);
+  std::size_t pieces = 0;
+  Text handed;
+  DisassembleMessageTo(wrapped, [&](std::string_view piece) {
+    handed += piece;
+    ++pieces;
+  });
+  EXPECT_GT(pieces, 2u);
+  EXPECT_EQ(handed, DisassembleFields(wrapped, 0, static_cast<std::int32_t>(wrapped.size())));
+  EXPECT_TRUE(handed.starts_with("1: {\n  long-form:2 1: long-form:1 150\n"));
 }
 
 }  // namespace
