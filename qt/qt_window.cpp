@@ -42,6 +42,9 @@
 namespace wirekit {
 namespace {
 
+// Room kept right of and below the farthest control at the smallest size.
+constexpr int kMinimumMargin = 4;
+
 // Edit boxes and labels lower than this hold one line.
 constexpr int kSingleLineMaxHeight = 30;
 
@@ -135,6 +138,12 @@ QtWindow::QtWindow(QWidget* parent) : QWidget(parent) {
 
   BuildTabControl();
   BuildMenu();
+  // No smaller than what shows every control whole.
+  QRect controls;
+  for (const auto& [name, control] : controls_) {
+    controls |= QRect(control.widget->mapTo(this, QPoint(0, 0)), control.widget->size());
+  }
+  setMinimumSize(controls.right() + 1 + kMinimumMargin, controls.bottom() + 1 + kMinimumMargin);
   RunEvent(kMainWindow, Event::kCreated);
 }
 

@@ -122,6 +122,21 @@ TEST_F(QtWindowTest, IsBuiltFromTheWindowDescription) {
   EXPECT_EQ(menu, (QStringList{QStringLiteral("生成代码"), QStringLiteral("CopyValue"), QStringLiteral("CopyText")}));
 }
 
+// At its smallest the window shows every control whole.
+TEST_F(QtWindowTest, AtItsMinimumSizeEveryControlShowsWhole) {
+  w().resize(1, 1);
+  EXPECT_EQ(w().size(), w().minimumSize());
+  EXPECT_LE(w().minimumWidth(), 899);
+  const QRect window = w().rect();
+  for (auto table : {MainWindowDescription().controls, AnalysisControls()}) {
+    for (const ControlDescription& c : table) {
+      SCOPED_TRACE(std::string(c.name));
+      QWidget* widget = w().ControlWidget(c.name);
+      EXPECT_TRUE(window.contains(QRect(widget->mapTo(&w(), QPoint(0, 0)), widget->size())));
+    }
+  }
+}
+
 // The strip sits between the tab captions and the tree view, so nothing the
 // window description places is covered.
 TEST_F(QtWindowTest, AnalysisStripFitsAboveTheTree) {
