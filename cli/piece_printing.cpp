@@ -26,7 +26,7 @@ void PrintOneAfterAnother(std::span<const std::uint8_t> message, const MessagePi
   TreePrintingWindow window(inner, printer);
   ProtobufDecoder decoder;
   for (std::size_t k = 0; k < pieces.count(); ++k) {
-    decoder.ParseRangeInPlace(message, pieces.bounds[k], pieces.bounds[k + 1], options);
+    ParsePiece(decoder, message, pieces, k, options);
     ShowInTree(decoder, window, &window);  // the window builds the field paths from the tags
   }
 }
@@ -74,7 +74,7 @@ class PieceRun {
       output = &buffer;
       straight = false;
       window.TreeClear();
-      decoder.ParseRangeInPlace(message_, pieces_.bounds[k], pieces_.bounds[k + 1], options_);
+      ParsePiece(decoder, message_, pieces_, k, options_);
       ShowInTree(decoder, window);
       piece_printer.Flush();
       const auto items = static_cast<std::size_t>(window.TreeItemCount());

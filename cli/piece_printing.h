@@ -33,6 +33,12 @@ namespace wirekit::cli {
 // Input bytes per piece: the output of one is about eight times as much.
 inline constexpr std::size_t kPieceBytes = std::size_t{1} << 17;
 
+// Threads that decode and print pieces of the lines format: two, as measured
+// (bench/README.md), whatever the number of cores. No more than a few pieces
+// are ever taken past the one written next, so threads beyond that number
+// could never hold a piece at all.
+inline constexpr unsigned kPrintingThreads = 2;
+
 // Output a piece holds at most (one piece's is about 1 MB).
 inline constexpr std::size_t kHeldBytes = std::size_t{4} << 20;
 

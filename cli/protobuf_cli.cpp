@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/event_table.h"
@@ -86,7 +85,7 @@ bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool 
     result = DeserialiseBytes(inv.window, message, nullptr);
     PrintDetailedTree(inv.window, printer);
   } else if (WorthPieces(message)) {
-    result = PrintInPieces(message, DecodeOptionsOf(inv.window), printer, std::thread::hardware_concurrency());
+    result = PrintInPieces(message, DecodeOptionsOf(inv.window), printer, kPrintingThreads);
   } else {
     TreePrintingWindow window(inv.window, printer);
     result = DeserialiseBytes(window, message, json ? &window : nullptr);

@@ -40,22 +40,31 @@ std::size_t OccurrenceCounter::Home(std::uint64_t key) const {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
 }
 
-std::int32_t OccurrenceCounter::Count(std::span<const std::uint8_t> tag) {
+OccurrenceCounter::Slot& OccurrenceCounter::SlotOf(std::uint64_t key) {
   if (slots_.empty()) Reset();
-  const std::size_t level = level_starts_.empty() ? 0 : level_starts_.size() - 1;
-  const std::uint64_t key = KeyOf(level, tag);
+  // Grown before a key is added, so the slot answered stays where it is.
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = Home(key);; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
-    if (slot.key == key) return ++slot.count;
+    if (slot.key == key) return slot;
     if (slot.key == 0) {
-      slot = Slot{key, 1};
+      slot = Slot{key, 0};
       ++used_;
       log_.push_back(key);
-      if (used_ * 2 > slots_.size()) Grow();
-      return 1;
+      return slot;
     }
   }
+}
+
+std::int32_t OccurrenceCounter::Count(std::span<const std::uint8_t> tag) {
+  const std::size_t level = level_starts_.empty() ? 0 : level_starts_.size() - 1;
+  return ++SlotOf(KeyOf(level, tag)).count;
+}
+
+void OccurrenceCounter::StartAt(std::span<const std::uint8_t> tag, std::int32_t count) {
+  const std::size_t level = level_starts_.empty() ? 0 : level_starts_.size() - 1;
+  SlotOf(KeyOf(level, tag)).count = count;
 }
 
 void OccurrenceCounter::Grow() {

@@ -32,6 +32,11 @@ class OccurrenceCounter {
   // Counts one more field with these tag bytes in the innermost message and
   // answers its occurrence number (1 for the first).
   std::int32_t Count(std::span<const std::uint8_t> tag);
+  // The innermost message already had `count` fields with these tag bytes
+  // that are not decoded here (the top-level fields before a stretch read on
+  // its own): the next Count of them answers count + 1.
+  // REQUIRES: no Count of these tag bytes in the innermost message yet.
+  void StartAt(std::span<const std::uint8_t> tag, std::int32_t count);
 
  private:
   struct Slot {
@@ -39,6 +44,8 @@ class OccurrenceCounter {
     std::int32_t count = 0;
   };
   std::size_t Home(std::uint64_t key) const;
+  // The slot of `key`, added with a count of 0 when it has none.
+  Slot& SlotOf(std::uint64_t key);
   void Grow();
   void Erase(std::uint64_t key);
 

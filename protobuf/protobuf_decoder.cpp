@@ -118,13 +118,20 @@ NodeId ProtobufDecoder::ParseInPlace(std::span<const std::uint8_t> input, Decode
 }
 
 NodeId ProtobufDecoder::ParseRangeInPlace(std::span<const std::uint8_t> input, std::int32_t begin,
-                                          std::int32_t end, DecodeOptions options) {
+                                          std::int32_t end, DecodeOptions options,
+                                          std::span<const TopLevelCount> before) {
   root_ = kNoNode;
   if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoNode;
   const auto size = static_cast<std::int32_t>(input.size());
   if (begin < 0 || end < begin || end > size) return kNoNode;
+  for (const TopLevelCount& earlier : before) {
+    if (earlier.tag_offset < 0 || earlier.tag_length < 1 || earlier.tag_length > kMaxTagBytes ||
+        earlier.tag_offset > size - earlier.tag_length) {
+      return kNoNode;
+    }
+  }
   stream_.AttachMemory(const_cast<std::uint8_t*>(input.data()), size);
-  return ParseStream(begin, end, options);
+  return ParseStream(begin, end, options, before);
 }
 
 NodeId ProtobufDecoder::ParseTopLevelInPlace(std::span<const std::uint8_t> input, DecodeOptions options,
@@ -151,7 +158,8 @@ void ProtobufDecoder::ForgetTopLevelField() {
   open_.front().last_child = kNoNode;
 }
 
-NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, DecodeOptions options) {
+NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, DecodeOptions options,
+                                    std::span<const TopLevelCount> before) {
   const auto size = static_cast<std::size_t>(end - begin);
   store_.Init();
   // Every field takes at least two input bytes (tag and value, or tag and
@@ -175,6 +183,10 @@ NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, Decode
   open_.assign(1, Level{kRootNode, kNoNode, end, false, options.full});
   open_groups_ = 0;
   occurrences_.OpenLevel();
+  for (const TopLevelCount& earlier : before) {
+    occurrences_.StartAt({stream_.DataAddress() + earlier.tag_offset, static_cast<std::size_t>(earlier.tag_length)},
+                         earlier.count);
+  }
   stream_.SetPosition(begin);
   failed_top_level_field_ = begin;
   while (current_ != kNoNode && stream_.GetPosition() < end) {

@@ -119,6 +119,15 @@ struct NotMessage {
   std::int32_t offset = 0;  // in the decoded bytes
 };
 
+// How many top-level fields before a stretch read on its own
+// (ProtobufDecoder::ParseRangeInPlace) have the tag bytes found at
+// `tag_offset` of the input, `tag_length` of them.
+struct TopLevelCount {
+  std::int32_t tag_offset = 0;
+  std::int32_t tag_length = 0;
+  std::int32_t count = 0;
+};
+
 // "wire type 6", "length beyond the end", ... as wirekit-cli prints them.
 Text NotMessageReasonText(const NotMessage& why);
 // The window's words for it, GBK: "不是消息：不支持的线类型 6，在第 12 字节", as the
@@ -154,11 +163,16 @@ class ProtobufDecoder {
   // tree below the root is node for node what a parse of the whole input
   // gives below those fields: every check reads the input as that parse does
   // (its end stays the input's end, offsets are offsets into `input`). A
-  // stretch that is not such a run answers what the checks make of it. The
-  // vectors keep their room from one parse to the next, so a decoder that
-  // reads a large message stretch by stretch reuses memory already touched.
+  // stretch that is not such a run answers what the checks make of it (and
+  // one with a count of tags lying outside the input or longer than a tag,
+  // kNoNode). Occurrences (the "-n" of names) of the stretch's top-level fields count
+  // on from `before`, the counts of the top-level fields before the stretch
+  // that share tags with it (MessagePieces keeps them), so root.08-2 is
+  // root.08-2 in whichever stretch it lies. The vectors keep their room from
+  // one parse to the next, so a decoder that reads a large message stretch by
+  // stretch reuses memory already touched.
   NodeId ParseRangeInPlace(std::span<const std::uint8_t> input, std::int32_t begin, std::int32_t end,
-                           DecodeOptions options = {});
+                           DecodeOptions options = {}, std::span<const TopLevelCount> before = {});
   // Whether `input` is a message, without trying any length-delimited
   // payload as a message (each is a byte array): answers what Parse answers,
   // and WhyNotMessage(kRootNode) gives the same reason. Nothing is recorded
@@ -240,7 +254,8 @@ class ProtobufDecoder {
   };
 
   // Decodes the root's fields in [begin, end) of what the stream holds.
-  NodeId ParseStream(std::int32_t begin, std::int32_t end, DecodeOptions options);
+  NodeId ParseStream(std::int32_t begin, std::int32_t end, DecodeOptions options,
+                     std::span<const TopLevelCount> before = {});
   // One field at the stream's position inside current_, under the default
   // rules or under every wire type's.
   void DecodeField();

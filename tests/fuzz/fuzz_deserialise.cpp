@@ -45,7 +45,7 @@ void CheckPieces(const Bytes& message, DecodeOptions options, std::size_t piece_
   std::string joined;
   ProtobufDecoder decoder;
   for (std::size_t k = 0; k < pieces.count(); ++k) {
-    if (decoder.ParseRangeInPlace(message, pieces.bounds[k], pieces.bounds[k + 1], options) != kRootNode) std::abort();
+    if (ParsePiece(decoder, message, pieces, k, options) != kRootNode) std::abort();
     joined += testing::DecodedTreeText(decoder);
   }
   if (joined != expected) std::abort();

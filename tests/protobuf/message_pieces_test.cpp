@@ -1,5 +1,6 @@
 // A message decoded a stretch of top-level fields at a time must give, node
-// for node, the tree a parse of the whole message gives; and the pass over
+// for node (names and their occurrence numbers included), the tree a parse
+// of the whole message gives; and the pass over
 // the top level alone must decide "message or not, and why" exactly as that
 // parse does. Checked on random messages of every wire type, and on the
 // same messages with a byte changed or cut short (most of them still
@@ -77,7 +78,7 @@ TEST(MessagePieces, PiecesDecodeAsTheWholeMessageAndTheTopLevelPassJudgesAsItDoe
         std::string joined;
         ProtobufDecoder decoder;  // reused from piece to piece, as the printing does
         for (std::size_t k = 0; k < pieces.count(); ++k) {
-          ASSERT_EQ(decoder.ParseRangeInPlace(message, pieces.bounds[k], pieces.bounds[k + 1], options), kRootNode);
+          ASSERT_EQ(ParsePiece(decoder, message, pieces, k, options), kRootNode);
           joined += testing::DecodedTreeText(decoder);
         }
         ASSERT_EQ(joined, expected) << "pieces of " << piece_bytes << " bytes";
@@ -104,6 +105,22 @@ TEST(MessagePieces, CutsAtTopLevelFieldsOnly) {
   EXPECT_EQ(NotMessageReasonText(*refused.not_message), "wire type 7");
   EXPECT_EQ(refused.not_message->offset, 2);
   EXPECT_EQ(refused.count(), 0u);
+}
+
+TEST(MessagePieces, APieceNamesItsFieldsAsTheWholeParseDoes) {
+  // 08 01 | 10 02 | 08 03 | 08 04: a piece per field; the last two pieces'
+  // fields are the second and third 08 of the message, not each the first
+  // of its piece.
+  const Bytes message = {0x08, 0x01, 0x10, 0x02, 0x08, 0x03, 0x08, 0x04};
+  const MessagePieces pieces = CutIntoPieces(message, {}, 1);
+  ASSERT_EQ(pieces.count(), 4u);
+  std::vector<std::string> names;
+  ProtobufDecoder decoder;
+  for (std::size_t k = 0; k < pieces.count(); ++k) {
+    ASSERT_EQ(ParsePiece(decoder, message, pieces, k, {}), kRootNode);
+    names.push_back(decoder.UniqueName(decoder.Node(kRootNode).first_child));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"root.08", "root.10", "root.08-2", "root.08-3"}));
 }
 
 TEST(MessagePieces, AStretchEndsWhereItsFieldsDoNotWhereTheInputDoes) {

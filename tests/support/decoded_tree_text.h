@@ -1,5 +1,6 @@
 // The tree of a decoder's last parse as text, to compare two parses: every
-// node below the root, depth first, one line each with its depth, label, tag
+// node below the root, depth first, one line each with its depth, label,
+// occurrence among its parent's fields of its tag (the "-n" of its name), tag
 // and payload ranges, a group's end tag and why a byte array is not a
 // message. Two parses of the same fields give the same text.
 #pragma once
@@ -16,7 +17,8 @@ inline std::string DecodedTreeText(const ProtobufDecoder& decoder) {
   WalkTree(decoder, decoder.root(), 0, [&](NodeId id, int depth) {
     if (id == kRootNode) return 0;
     const NodeValue& v = decoder.Node(id).value;
-    out += std::to_string(depth) + " " + std::string(NodeLabel(v.kind)) + " tag@" + std::to_string(v.tag_offset) +
+    out += std::to_string(depth) + " " + std::string(NodeLabel(v.kind)) + " #" +
+           std::to_string(decoder.Node(id).occurrence) + " tag@" + std::to_string(v.tag_offset) +
            "+" + std::to_string(v.tag_length) + " payload@" + std::to_string(v.payload_offset) + "+" +
            std::to_string(v.payload_length) + " end " + std::to_string(v.end_tag_length);
     if (const NotMessage* why = decoder.WhyNotMessage(id)) {
