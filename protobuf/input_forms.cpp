@@ -4,6 +4,7 @@
 
 #include "convert/byte_list.h"
 #include "convert/bytes_helper.h"
+#include "convert/strict_base64.h"
 #include "platform/encoding.h"
 #include "platform/gzip_inflater.h"
 
@@ -26,139 +27,19 @@ int HexValue(std::uint8_t c) {
 
 const std::uint8_t* Data(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
-// How a character reads in base64. Values 0-63 are digits.
-constexpr std::uint8_t kBlank = 0xF0;
-constexpr std::uint8_t kPad = 0xF1;
-constexpr std::uint8_t kOther = 0xFF;
-constexpr std::uint8_t kStandardOnly = 1;  // + and /
-constexpr std::uint8_t kUrlSafeOnly = 2;   // - and _
-
-struct Base64Tables {
-  std::array<std::uint8_t, 256> value{};
-  std::array<std::uint8_t, 256> alphabet{};  // kStandardOnly, kUrlSafeOnly or 0
-};
-
-constexpr Base64Tables kBase64 = [] {
-  Base64Tables t{};
-  for (auto& v : t.value) v = kOther;
-  constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (std::size_t i = 0; i < kDigits.size(); ++i) t.value[static_cast<std::uint8_t>(kDigits[i])] = static_cast<std::uint8_t>(i);
-  t.value['+'] = 62;
-  t.value['/'] = 63;
-  t.value['-'] = 62;
-  t.value['_'] = 63;
-  t.alphabet['+'] = kStandardOnly;
-  t.alphabet['/'] = kStandardOnly;
-  t.alphabet['-'] = kUrlSafeOnly;
-  t.alphabet['_'] = kUrlSafeOnly;
-  t.value['='] = kPad;
-  for (char c : {' ', '\t', '\r', '\n', '\f', '\v'}) t.value[static_cast<std::uint8_t>(c)] = kBlank;
-  return t;
-}();
-
-std::string Quoted(std::uint8_t c) {
-  if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string("byte ") + kHex[c >> 4] + kHex[c & 0xF];
-}
-
 MessageInputError FormError(InputForm form, std::size_t offset, std::string what) {
   return {MessageInputError::Kind::kForm, form, offset, std::move(what)};
 }
 
-// Base64 by the rules in the header, in one pass; four digits at a time
-// where no white space interrupts them.
 FormResult ReadBase64(std::string_view text) {
   FormResult result;
   result.form = InputForm::kBase64;
-  const std::uint8_t* s = Data(text);
-  const std::size_t n = text.size();
-  Bytes& out = result.bytes;
-  out.resize(n / 4 * 3 + 3);
-  std::uint8_t* o = out.data();
-  std::uint32_t group = 0;
-  int in_group = 0;
-  std::uint8_t alphabet = 0;
-  std::size_t alphabet_at = 0;
-  std::size_t last_digit_at = 0;
-  auto fail = [&](std::size_t at, std::string what) {
-    result.bytes.clear();
-    result.error = FormError(InputForm::kBase64, at, std::move(what));
-    return std::move(result);
-  };
-  std::size_t i = 0;
-  while (i < n) {
-    if (in_group == 0) {
-      // The common case: four digits in a row, none alphabet-specific.
-      while (i + 4 <= n) {
-        const std::uint32_t a = kBase64.value[s[i]], b = kBase64.value[s[i + 1]], c = kBase64.value[s[i + 2]],
-                            d = kBase64.value[s[i + 3]];
-        if ((a | b | c | d) >= 64) break;
-        if ((kBase64.alphabet[s[i]] | kBase64.alphabet[s[i + 1]] | kBase64.alphabet[s[i + 2]] |
-             kBase64.alphabet[s[i + 3]]) != 0) {
-          break;
-        }
-        const std::uint32_t v = a << 18 | b << 12 | c << 6 | d;
-        o[0] = static_cast<std::uint8_t>(v >> 16);
-        o[1] = static_cast<std::uint8_t>(v >> 8);
-        o[2] = static_cast<std::uint8_t>(v);
-        o += 3;
-        i += 4;
-        last_digit_at = i - 1;
-      }
-      if (i >= n) break;
-    }
-    const std::uint8_t c = s[i];
-    const std::uint8_t v = kBase64.value[c];
-    if (v == kBlank) {
-      ++i;
-      continue;
-    }
-    if (v == kPad) break;
-    if (v == kOther) return fail(i, Quoted(c) + " is not a base64 character");
-    if (const std::uint8_t which = kBase64.alphabet[c]; which != 0) {
-      if (alphabet == 0) {
-        alphabet = which;
-        alphabet_at = i;
-      } else if (alphabet != which) {
-        return fail(i, Quoted(c) + " mixes the URL-safe and the standard alphabet (see byte " +
-                           std::to_string(alphabet_at) + ")");
-      }
-    }
-    group = group << 6 | v;
-    last_digit_at = i;
-    ++i;
-    if (++in_group == 4) {
-      o[0] = static_cast<std::uint8_t>(group >> 16);
-      o[1] = static_cast<std::uint8_t>(group >> 8);
-      o[2] = static_cast<std::uint8_t>(group);
-      o += 3;
-      group = 0;
-      in_group = 0;
-    }
+  StrictBase64Error error;
+  if (std::optional<Bytes> bytes = ReadStrictBase64(text, {.skip_white_space = true}, &error)) {
+    result.bytes = std::move(*bytes);
+  } else {
+    result.error = FormError(InputForm::kBase64, error.offset, std::move(error.what));
   }
-  if (in_group == 1) return fail(last_digit_at, "a last group of one character holds no byte");
-  // Padding: as many "=" as complete the last group, then only white space.
-  const int pads_needed = in_group == 0 ? 0 : 4 - in_group;
-  int pads = 0;
-  for (; i < n; ++i) {
-    const std::uint8_t v = kBase64.value[s[i]];
-    if (v == kBlank) continue;
-    if (v == kPad && pads < pads_needed) {
-      ++pads;
-      continue;
-    }
-    if (v == kPad) return fail(i, "'=' beyond the end of the last group");
-    return fail(i, Quoted(s[i]) + " after the padding");
-  }
-  if (pads != 0 && pads != pads_needed) return fail(n, "the padding does not complete the last group");
-  if (in_group == 2) {
-    *o++ = static_cast<std::uint8_t>(group >> 4);
-  } else if (in_group == 3) {
-    *o++ = static_cast<std::uint8_t>(group >> 10);
-    *o++ = static_cast<std::uint8_t>(group >> 2);
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
   return result;
 }
 
@@ -291,7 +172,7 @@ InputForm DetectInputForm(std::string_view input) {
     const auto c = static_cast<std::uint8_t>(input[i]);
     if (IsHexDigit(c) || IsBlank(c)) continue;
     hex = false;
-    if (kBase64.value[c] == kOther) return InputForm::kEscaped;
+    if (!IsStrictBase64Character(c)) return InputForm::kEscaped;
   }
   return hex ? InputForm::kHex : InputForm::kBase64;
 }

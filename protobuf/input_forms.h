@@ -12,12 +12,9 @@
 //   hex       the input box's strict pairing (BytesHelper::HexDecode) of the
 //             text as an edit box holds it (GBK, CR LF); never refused.
 //   binary    the input itself, not copied; never refused.
-//   base64    standard (+/) or URL-safe (-_) alphabet, not both in one text;
-//             white space (space, tab, CR, LF, FF, VT) ignored anywhere; "="
-//             padding optional, but when present it completes the last group
-//             of four and only white space follows it; a last group of one
-//             character is refused; unused bits of the last character are
-//             ignored.
+//   base64    strict base64 (ReadStrictBase64: one alphabet, standard or
+//             URL-safe; "=" padding optional but complete), with white space
+//             (space, tab, CR, LF, FF, VT) skipped anywhere.
 //   escaped   \n \r \t \a \b \f \v \\ \' \" \?, \ooo (1-3 octal digits, at
 //             most \377), \xHH (exactly two hexadecimal digits); any other
 //             byte stands for itself (UTF-8 text gives its UTF-8 bytes). One

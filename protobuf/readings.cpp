@@ -8,6 +8,7 @@
 
 #include "platform/encoding.h"
 #include "protobuf/text_append.h"
+#include "convert/strict_base64.h"
 #include "convert/varint.h"
 
 namespace wirekit {
@@ -231,29 +232,6 @@ Reading PackedFloatingReading(std::string_view as, std::span<const std::uint8_t>
   return list.Take(as);
 }
 
-// Value of a base64 character in the standard (+ /) or URL-safe (- _)
-// alphabet; -1 for another character. `alphabet` is set by the first
-// character that belongs to one alphabet only: 1 standard, 2 URL-safe.
-int Base64Digit(std::uint8_t c, int& alphabet) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  int which = 0;
-  int digit = -1;
-  if (c == '+' || c == '/') {
-    which = 1;
-    digit = c == '+' ? 62 : 63;
-  } else if (c == '-' || c == '_') {
-    which = 2;
-    digit = c == '-' ? 62 : 63;
-  } else {
-    return -1;
-  }
-  if (alphabet != 0 && alphabet != which) return -1;
-  alphabet = which;
-  return digit;
-}
-
 // GB18030 text with a two-byte character and no control character but tab,
 // CR and LF (whether it is also UTF-8 is the caller's question).
 bool IsGbkText(std::span<const std::uint8_t> payload) {
@@ -291,30 +269,9 @@ std::optional<Text> GbkReading(std::span<const std::uint8_t> payload) {
 
 std::optional<Bytes> Base64Reading(std::span<const std::uint8_t> payload) {
   if (payload.size() < kBase64MinChars) return std::nullopt;
-  std::size_t data = payload.size();
-  while (data > 0 && payload[data - 1] == '=') --data;
-  const std::size_t padding = payload.size() - data;
-  // One character of a group carries 6 bits: a group of 1 makes no byte.
-  if (data % 4 == 1) return std::nullopt;
-  if (padding != 0 && (padding > 2 || payload.size() % 4 != 0)) return std::nullopt;
-  Bytes out;
-  out.reserve(data / 4 * 3 + 2);
-  int alphabet = 0;
-  std::uint32_t bits = 0;
-  int bit_count = 0;
-  for (std::size_t i = 0; i < data; ++i) {
-    const int digit = Base64Digit(payload[i], alphabet);
-    if (digit < 0) return std::nullopt;
-    bits = (bits << 6) | static_cast<std::uint32_t>(digit);
-    bit_count += 6;
-    if (bit_count >= 8) {
-      bit_count -= 8;
-      out.push_back(static_cast<std::uint8_t>(bits >> bit_count));
-      bits &= (1u << bit_count) - 1;
-    }
-  }
-  if (out.size() < kBase64MinBytes) return std::nullopt;
-  return out;
+  std::optional<Bytes> bytes = ReadStrictBase64(AsChars(payload), {.skip_white_space = false});
+  if (!bytes || bytes->size() < kBase64MinBytes) return std::nullopt;
+  return bytes;
 }
 
 std::vector<Reading> ReadingsOf(ValueKind kind, std::span<const std::uint8_t> payload, std::size_t value_limit) {

@@ -85,11 +85,9 @@ std::vector<Reading> ReadingsOf(ValueKind kind, std::span<const std::uint8_t> pa
 std::optional<Text> TimeReading(std::uint64_t value, bool seconds_only);
 std::optional<Text> Utf8Reading(std::span<const std::uint8_t> payload);
 std::optional<Text> GbkReading(std::span<const std::uint8_t> payload);
-// Base64 as a payload may hold it: the standard alphabet (+ /) or the
-// URL-safe one (- _), not both; no white space; "=" padding optional, but
-// when present it completes the last group of four exactly; leftover bits of
-// the last character are ignored; at least 8 characters, decoding to at
-// least 4 bytes. Answers the decoded bytes.
+// Base64 as a payload may hold it: strict base64 (ReadStrictBase64) without
+// white space, at least 8 characters, decoding to at least 4 bytes. Answers
+// the decoded bytes.
 std::optional<Bytes> Base64Reading(std::span<const std::uint8_t> payload);
 
 // A reading's name as the window shows it (UTF-8): "无符号64位" for uint64 and

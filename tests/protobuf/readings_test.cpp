@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "protobuf/input_forms.h"
 #include "tests/support/spaced_hex.h"
 
 namespace wirekit {
@@ -148,6 +150,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"base64 too short", ValueKind::kByteArray, Ascii("QUJDRA="), "utf8=QUJDRA=|packed-varint=*"}));
 
 // The edges of the window of years, as seconds and as milliseconds.
+// A payload reads as base64 exactly when the base64 input form takes it
+// without white space, at least 8 characters giving at least 4 bytes: one
+// set of rules, whichever way the text came in.
+TEST(Base64Reading, AgreesWithTheBase64InputForm) {
+  std::mt19937 random(20261213);  // fixed: a failure prints its text
+  constexpr std::string_view kCharacters = "AQgz09+/-_= \n!";
+  int read = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 14, ' ');
+    for (char& c : text) c = kCharacters[random() % kCharacters.size()];
+    const FormResult form = ReadInputForm(text, InputForm::kBase64);
+    const bool blank = text.find_first_of(" \n") != std::string::npos;
+    std::optional<Bytes> expected;
+    if (!form.error && !blank && text.size() >= 8 && form.bytes.size() >= 4) expected = form.bytes;
+    ASSERT_EQ(Base64Reading(Ascii(text)), expected) << "'" << text << "'";
+    read += expected.has_value();
+  }
+  EXPECT_GT(read, 50);  // the reading applied often enough to compare
+}
+
 TEST(TimeReading, ShowsValuesInsideTheWindowOfYears) {
   struct Row {
     std::uint64_t value;
