@@ -13,6 +13,7 @@
 
 #include "qt/gbk_text.h"
 #include "qt/tree_item_model.h"
+#include "qt/tree_view_accessible.h"
 
 namespace wirekit {
 namespace {
@@ -45,6 +46,23 @@ TreeView::TreeView(QWidget* parent) : QAbstractItemView(parent) {
   setEditTriggers(NoEditTriggers);
   setHorizontalScrollMode(ScrollPerPixel);
   indent_ = style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(TreeViewAccessibleFactory);
+    return true;
+  }();
+  (void)factory_installed;
+}
+
+TreeView::~TreeView() { ForgetAccessibleRows(); }
+
+void TreeView::ForgetAccessibleRows() {
+  for (const auto& [id, accessible] : accessible_rows_) QAccessible::deleteAccessibleInterface(accessible);
+  accessible_rows_.clear();
+}
+
+int TreeView::ShownRowId(int row) const {
+  EnsureRows();
+  return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row] : -1;
 }
 
 void TreeView::setModel(QAbstractItemModel* model) {
@@ -199,6 +217,7 @@ void TreeView::AfterRowsChanged() {
 }
 
 void TreeView::reset() {
+  ForgetAccessibleRows();
   expanded_ = {};
   rows_ = {};
   rows_stale_ = true;

@@ -27,14 +27,19 @@
 // it was. A double-click on an item runs the double-click callback after the
 // view's own handling (the item is current by then).
 //
+// Assistive technology sees a tree whose children are the shown rows (see
+// tree_view_accessible.h).
+//
 // The model must be a TreeItemModel (another model shows nothing); it only
 // grows (row insertions) or resets, which is all TreeItemModel does.
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace wirekit {
@@ -42,8 +47,11 @@ namespace wirekit {
 class TreeItemModel;
 
 class TreeView : public QAbstractItemView {
+  Q_OBJECT
+
  public:
   explicit TreeView(QWidget* parent = nullptr);
+  ~TreeView() override;
 
   void set_on_right_button_pressed(std::function<void()> callback) { on_right_press_ = std::move(callback); }
   void set_on_double_clicked(std::function<void()> callback) { on_double_click_ = std::move(callback); }
@@ -65,6 +73,10 @@ class TreeView : public QAbstractItemView {
 
   // How many rows are shown (items whose ancestors are all expanded).
   int ShownRowCount();
+  // The item id of a shown row, or -1; the shown row of an item id, or -1.
+  int ShownRowId(int row) const;
+  int ShownRowOf(int id) const { return RowOf(id); }
+  TreeItemModel* tree_model() const { return model_; }
 
   QRect visualRect(const QModelIndex& index) const override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -96,6 +108,10 @@ class TreeView : public QAbstractItemView {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  friend class TreeViewAccessible;
+  // Forgets the interfaces made for rows (their items are gone).
+  void ForgetAccessibleRows();
+
   // The rows are rebuilt from the expansion state when stale; every function
   // that reads rows_ calls this first.
   void EnsureRows() const;
@@ -139,6 +155,7 @@ class TreeView : public QAbstractItemView {
   QElapsedTimer search_timer_;
   std::function<void()> on_right_press_;
   std::function<void()> on_double_click_;
+  std::unordered_map<int, QAccessible::Id> accessible_rows_;  // by item id, made when asked for
 };
 
 }  // namespace wirekit

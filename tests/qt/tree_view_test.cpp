@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -281,6 +282,49 @@ TEST_F(TreeViewTest, ShownRowsFollowAnyMixOfExpansionsAndPublishing) {
 // The same items in the same state paint the same pixels: branch indicators,
 // indentation, the selected current item with the focus, check boxes, bold
 // lines, a text cut at the right edge, after scrolling.
+// Assistive technology reads a tree whose children are the shown rows, each a
+// tree item with its text and state; collapsing, selecting and clearing show.
+TEST_F(TreeViewTest, AssistiveTechnologySeesTheShownRowsAsATree) {
+  FillSample(ours_.model);
+  ours_.model.Publish();
+  ShowBoth();
+  TreeView& view = Ours();
+  const QModelIndex a = ours_.model.index(0, 0);
+  view.expand(a);
+  QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->role(), QAccessible::Tree);
+  const auto texts = [tree] {
+    QStringList shown;
+    for (int i = 0; i < tree->childCount(); ++i) {
+      QAccessibleInterface* row = tree->child(i);
+      EXPECT_EQ(row->role(), QAccessible::TreeItem);
+      EXPECT_EQ(row->parent(), tree);
+      EXPECT_EQ(tree->indexOfChild(row), i);
+      shown << row->text(QAccessible::Name).section(QLatin1Char(' '), 0, 0);
+    }
+    return shown;
+  };
+  EXPECT_EQ(texts(), (QStringList{"a", "b", "d", "e", "i"}));
+  EXPECT_TRUE(tree->child(0)->state().expanded);
+  EXPECT_TRUE(tree->child(1)->state().collapsed);
+  EXPECT_FALSE(tree->child(2)->state().expandable);  // d has no children
+
+  view.setCurrentIndex(ours_.model.index(1, 0));  // e
+  QAccessibleInterface* e = tree->child(3);
+  EXPECT_TRUE(e->state().selected);
+  EXPECT_EQ(tree->childAt(e->rect().center().x(), e->rect().center().y()), e);
+
+  view.expand(ours_.model.index(1, 0));
+  view.expand(ours_.model.index(0, 0, ours_.model.index(1, 0)));
+  view.collapse(a);
+  EXPECT_EQ(texts(), (QStringList{"a", "e", "f", "g", "h", "i"}));
+  EXPECT_EQ(tree->child(4)->text(QAccessible::Name), QStringLiteral("h 你好 {value: 4}"));
+
+  ours_.model.Clear();
+  EXPECT_EQ(tree->childCount(), 0);
+}
+
 TEST_F(TreeViewTest, PaintsAsQtsTreeView) {
   for (Side* side : {&ours_, &qt_}) {
     FillSample(side->model);
