@@ -57,6 +57,10 @@ bool IsStepOverText(const QKeyEvent* event) {
   return false;
 }
 
+// Characters a word is made of, for the word-wise keys and the double click
+// across cuts: a run of hexadecimal or base64 letters and digits is one word.
+bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
 }  // namespace
 
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent) {
@@ -230,6 +234,63 @@ bool EditBox::SamePlace(int a, int b) const {
   return at == b;
 }
 
+bool EditBox::WordCrossesCut(const QTextBlock& next) const {
+  if (!next.isValid() || !ContinuesLine(next) || next.length() < 2) return false;
+  const QTextBlock before = next.previous();
+  if (before.length() < 2) return false;
+  return IsWordCharacter(document()->characterAt(next.position() - 2)) &&
+         IsWordCharacter(document()->characterAt(next.position()));
+}
+
+void EditBox::ContinueWordMove(bool forward, QTextCursor::MoveMode mode) {
+  QTextCursor cursor = textCursor();
+  bool moved = false;
+  for (;;) {
+    if (forward && cursor.atBlockEnd() && WordCrossesCut(cursor.block().next())) {
+      cursor.setPosition(cursor.block().next().position(), mode);
+      cursor.movePosition(QTextCursor::NextWord, mode);
+    } else if (!forward && cursor.atBlockStart() && WordCrossesCut(cursor.block())) {
+      cursor.setPosition(cursor.block().position() - 1, mode);
+      cursor.movePosition(QTextCursor::PreviousWord, mode);
+    } else {
+      break;
+    }
+    moved = true;
+  }
+  if (!moved) return;
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void EditBox::SelectWordAcrossCuts() {
+  QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) return;
+  QTextDocument* document = this->document();
+  int start = cursor.selectionStart();
+  int end = cursor.selectionEnd();
+  for (QTextBlock block = document->findBlock(start); start == block.position() && WordCrossesCut(block);
+       block = document->findBlock(start)) {
+    const QTextBlock before = block.previous();
+    const QString text = before.text();
+    int from = static_cast<int>(text.size());
+    while (from > 0 && IsWordCharacter(text[from - 1])) --from;
+    start = before.position() + from;
+  }
+  for (QTextBlock block = document->findBlock(end);
+       end == block.position() + block.length() - 1 && WordCrossesCut(block.next());
+       block = document->findBlock(end)) {
+    const QTextBlock after = block.next();
+    const QString text = after.text();
+    int to = 0;
+    while (to < text.size() && IsWordCharacter(text[to])) ++to;
+    end = after.position() + to;
+  }
+  if (start == cursor.selectionStart() && end == cursor.selectionEnd()) return;
+  cursor.setPosition(start);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
 void EditBox::keyPressEvent(QKeyEvent* event) {
   QTextCursor cursor = textCursor();
   if (!isReadOnly()) {
@@ -274,6 +335,15 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
     if (after == before || !SamePlace(std::min(before, after), std::max(before, after))) break;
     QPlainTextEdit::keyPressEvent(event);
   }
+  // A word-wise step that stopped at a cut inside a word goes on to the
+  // word's end (or start) in the pieces after (or before) it.
+  const bool select = event->matches(QKeySequence::SelectNextWord) || event->matches(QKeySequence::SelectPreviousWord);
+  const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+  if (event->matches(QKeySequence::MoveToNextWord) || event->matches(QKeySequence::SelectNextWord)) {
+    ContinueWordMove(true, mode);
+  } else if (event->matches(QKeySequence::MoveToPreviousWord) || event->matches(QKeySequence::SelectPreviousWord)) {
+    ContinueWordMove(false, mode);
+  }
 }
 
 void EditBox::inputMethodEvent(QInputMethodEvent* event) {
@@ -301,6 +371,8 @@ void EditBox::inputMethodEvent(QInputMethodEvent* event) {
 
 void EditBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QPlainTextEdit::mouseDoubleClickEvent(event);
+  // The editor selected the word within one piece; it may go on in others.
+  if (event->button() == Qt::LeftButton && MayHavePieces()) SelectWordAcrossCuts();
   since_double_click_.start();
   double_click_at_ = event->position().toPoint();
 }

@@ -16,7 +16,8 @@
 // the character beside it, Enter (or an input method's line break) inside a
 // piece starts a real line, and a copy
 // (or drag) of a selection across it carries the joined text, and a triple
-// click selects the whole line. Undo and redo
+// click selects the whole line. A double click selects the whole word across
+// cuts, and the word-wise keys step over whole words. Undo and redo
 // restore block formats with the text, so they keep pieces and lines apart.
 //
 // Read and write the box's text through Text/SetText/Append, never through
@@ -26,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPoint>
 #include <QString>
 #include <QStringView>
@@ -33,7 +35,6 @@
 #include <vector>
 
 class QTextBlock;
-class QTextCursor;
 
 namespace wirekit {
 
@@ -88,6 +89,13 @@ class EditBox : public QPlainTextEdit {
   // between pieces (the same place in the text).
   bool SamePlace(int a, int b) const;
   void Changed();
+  // Whether the cut before `next` (a block continuing a line) lies inside a
+  // word: word characters on both sides.
+  bool WordCrossesCut(const QTextBlock& next) const;
+  // After a word-wise step: goes on while it stopped at a cut inside a word.
+  void ContinueWordMove(bool forward, QTextCursor::MoveMode mode);
+  // Extends the selected word over the pieces it goes on in.
+  void SelectWordAcrossCuts();
 
   std::function<void()> on_changed_;
   QElapsedTimer since_double_click_;  // a press soon after is a triple click

@@ -186,6 +186,56 @@ TEST_F(EditBoxTest, EditsBesideACutActAsInOneLineAndUndo) {
   }
 }
 
+// A word that runs over cuts is one word: a double click selects all of it,
+// and the word-wise keys step over it whole.
+TEST_F(EditBoxTest, WordsRunOnAcrossCuts) {
+  QString run;
+  for (int i = 0; i < 3 * EditBox::kPieceLength + 500; ++i) run += QChar(u"0123456789ABCDEF"[i % 16]);
+  const QString text = QStringLiteral("ab ") + run + QStringLiteral(" cd");
+  const int run_start = 3;
+  const int run_end = run_start + static_cast<int>(run.size());
+  const int cd = run_end + 1;
+  struct Case {
+    const char* name;
+    int from;       // the cursor's place in the text before
+    int click_at;   // double click there, or -1: press the keys
+    QKeySequence::StandardKey keys;
+    int anchor;     // the selection after (anchor == position: none)
+    int position;
+  };
+  const Case cases[] = {
+      {"double click in the second piece", 0, run_start + EditBox::kPieceLength + 100, {}, run_start, run_end},
+      {"double click in the last piece", 0, run_end - 10, {}, run_start, run_end},
+      {"next word from the run's start", run_start, -1, QKeySequence::MoveToNextWord, cd, cd},
+      {"next word from inside the second piece", run_start + EditBox::kPieceLength + 5, -1,
+       QKeySequence::MoveToNextWord, cd, cd},
+      {"previous word from the next word", cd, -1, QKeySequence::MoveToPreviousWord, run_start, run_start},
+      {"select to the next word", run_start, -1, QKeySequence::SelectNextWord, run_start, cd},
+      {"select to the previous word", run_end, -1, QKeySequence::SelectPreviousWord, run_end, run_start},
+  };
+  box_.SetText(text);
+  ASSERT_GE(box_.document()->blockCount(), 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.from, c.from);
+    if (c.click_at >= 0) {
+      Select(c.click_at, c.click_at);
+      box_.ensureCursorVisible();
+      const QPoint at = box_.cursorRect().center() + QPoint(1, 0);
+      QTest::mouseClick(box_.viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(box_.viewport(), Qt::LeftButton, {}, at);
+    } else {
+      QTest::keySequence(&box_, QKeySequence(c.keys));
+    }
+    const QTextCursor cursor = box_.textCursor();
+    EXPECT_EQ(cursor.anchor(), Position(c.anchor, c.anchor > run_start && c.anchor < run_end));
+    EXPECT_EQ(cursor.position(), Position(c.position, c.position > run_start && c.position < run_end));
+    if (c.click_at >= 0) {
+      EXPECT_EQ(box_.textCursor().selectedText().remove(QChar::ParagraphSeparator), run);
+    }
+  }
+}
+
 TEST_F(EditBoxTest, CopyCutAndPasteAcrossCutsCarryTheJoinedText) {
   const QString line = HexLine(3 * EditBox::kPieceLength);
   box_.SetText(QStringLiteral("head\n") + line);
