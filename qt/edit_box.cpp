@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 
 namespace wirekit {
@@ -70,7 +71,64 @@ EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent) {
 bool EditBox::ContinuesLine(const QTextBlock& block) { return block.blockFormat().boolProperty(kContinuesLine); }
 
 void EditBox::Changed() {
-  if (!quiet_ && on_changed_) on_changed_();
+  if (!quiet_ && !cutting_again_ && on_changed_) on_changed_();
+}
+
+int EditBox::TextPlace(int position) const {
+  int continuing = 0;
+  for (QTextBlock block = document()->begin().next(); block.isValid() && block.position() <= position;
+       block = block.next()) {
+    if (ContinuesLine(block)) ++continuing;
+  }
+  return position - continuing;
+}
+
+int EditBox::DocumentPosition(int place) const {
+  int continuing = 0;
+  for (QTextBlock block = document()->begin().next(); block.isValid() && block.position() - continuing <= place;
+       block = block.next()) {
+    // A place at a cut is the end of the piece before it.
+    if (ContinuesLine(block)) ++continuing;
+  }
+  return place + continuing;
+}
+
+void EditBox::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  ScheduleCutAgain();
+}
+
+void EditBox::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) ScheduleCutAgain();
+}
+
+void EditBox::ScheduleCutAgain() {
+  if (cut_again_scheduled_ || cut_width_ < 0) return;
+  cut_again_scheduled_ = true;
+  // Once the resizing (or the change of font) has settled.
+  QTimer::singleShot(0, this, [this] {
+    cut_again_scheduled_ = false;
+    CutAgain();
+  });
+}
+
+void EditBox::CutAgain() {
+  if ((RowWidth() == cut_width_ && document()->defaultFont() == cut_font_) || !MayHavePieces()) return;
+  const int anchor = TextPlace(textCursor().anchor());
+  const int position = TextPlace(textCursor().position());
+  const int top = TextPlace(cursorForPosition(QPoint(0, 0)).position());
+  cutting_again_ = true;
+  SetText(Text());
+  cutting_again_ = false;
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(DocumentPosition(top));
+  setTextCursor(cursor);
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  ensureCursorVisible();  // the first row shown before is at the top again
+  cursor.setPosition(DocumentPosition(anchor));
+  cursor.setPosition(DocumentPosition(position), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
 }
 
 QString EditBox::Text() const {
@@ -123,6 +181,8 @@ std::vector<int> EditBox::PieceCuts(QStringView line) const {
   layout.setFont(document()->defaultFont());
   layout.setTextOption(document()->defaultTextOption());
   const qreal width = RowWidth();
+  cut_width_ = width;
+  cut_font_ = document()->defaultFont();
   qsizetype start = 0;
   while (line.size() - start > kPieceLength) {
     layout.setText(line.mid(start, std::min<qsizetype>(line.size() - start, kPieceLength + kCutSlack)).toString());

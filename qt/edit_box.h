@@ -19,6 +19,8 @@
 // click selects the whole line. A double click selects the whole word across
 // cuts, and the word-wise keys step over whole words. Undo and redo
 // restore block formats with the text, so they keep pieces and lines apart.
+// When the width or the font changes, the pieces are cut again where the rows
+// now start.
 //
 // Read and write the box's text through Text/SetText/Append, never through
 // toPlainText/setPlainText (which see the pieces as lines and would lay out
@@ -66,6 +68,8 @@ class EditBox : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
@@ -89,6 +93,15 @@ class EditBox : public QPlainTextEdit {
   // between pieces (the same place in the text).
   bool SamePlace(int a, int b) const;
   void Changed();
+  // A document position as a place in the text (cuts are no characters),
+  // and back (a place at a cut: the end of the piece before it).
+  int TextPlace(int position) const;
+  int DocumentPosition(int place) const;
+  // After a change of width or font: the long lines are cut again where
+  // their rows now start, the text, the selection and the first row shown
+  // kept (the undo history is not: it holds the old pieces).
+  void ScheduleCutAgain();
+  void CutAgain();
   // Whether the cut before `next` (a block continuing a line) lies inside a
   // word: word characters on both sides.
   bool WordCrossesCut(const QTextBlock& next) const;
@@ -101,7 +114,11 @@ class EditBox : public QPlainTextEdit {
   QElapsedTimer since_double_click_;  // a press soon after is a triple click
   QPoint double_click_at_;
   mutable QString text_;  // what Text() last returned, its buffer reused
-  bool quiet_ = false;  // inside an edit made of several: one change is reported at its end
+  bool quiet_ = false;
+  bool cutting_again_ = false;        // no change of the text to report
+  bool cut_again_scheduled_ = false;
+  mutable qreal cut_width_ = -1;      // the row width and font the pieces were last cut for
+  mutable QFont cut_font_;  // inside an edit made of several: one change is reported at its end
 };
 
 }  // namespace wirekit

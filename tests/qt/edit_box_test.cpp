@@ -236,6 +236,59 @@ TEST_F(EditBoxTest, WordsRunOnAcrossCuts) {
   }
 }
 
+// A change of width or font cuts the pieces again where the rows now start;
+// the text, the selection and the changes reported stay as they were.
+TEST_F(EditBoxTest, PiecesAreCutAgainWhenTheWidthOrFontChanges) {
+  const QString line = HexLine(3 * EditBox::kPieceLength + 777);
+  const auto cuts = [this] {
+    std::vector<int> at;
+    for (QTextBlock block = box_.document()->begin().next(); block.isValid(); block = block.next()) {
+      at.push_back(block.position() - block.blockNumber());
+    }
+    return at;
+  };
+  const auto row_starts = [this, &line] {
+    QTextLayout whole(line, box_.document()->defaultFont());
+    whole.setTextOption(box_.document()->defaultTextOption());
+    std::set<int> starts;
+    whole.beginLayout();
+    for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
+      row.setLineWidth(box_.viewport()->width() - 2 * box_.document()->documentMargin());
+      starts.insert(row.textStart());
+    }
+    whole.endLayout();
+    return starts;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"narrower", [this] { box_.resize(310, 200); }},
+      {"wider", [this] { box_.resize(520, 200); }},
+      {"a larger font", [this] {
+         QFont font = box_.font();
+         font.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() + 5 : 20);
+         box_.setFont(font);
+       }},
+  };
+  box_.SetText(line);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(EditBox::kPieceLength + 10, 2 * EditBox::kPieceLength + 20);
+    const std::vector<int> before = cuts();
+    changes_ = 0;
+    c.change();
+    QCoreApplication::processEvents();
+    EXPECT_NE(cuts(), before);
+    const std::set<int> starts = row_starts();
+    for (int cut : cuts()) EXPECT_TRUE(starts.count(cut)) << "cut at " << cut;
+    EXPECT_EQ(box_.Text(), line);
+    EXPECT_EQ(changes_, 0);
+    EXPECT_EQ(box_.textCursor().anchor(), Position(EditBox::kPieceLength + 10));
+    EXPECT_EQ(box_.textCursor().position(), Position(2 * EditBox::kPieceLength + 20));
+  }
+}
+
 TEST_F(EditBoxTest, CopyCutAndPasteAcrossCutsCarryTheJoinedText) {
   const QString line = HexLine(3 * EditBox::kPieceLength);
   box_.SetText(QStringLiteral("head\n") + line);
