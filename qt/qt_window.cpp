@@ -34,6 +34,7 @@
 #include "qt/byte_view.h"
 #include "qt/edit_box.h"
 #include "qt/gbk_text.h"
+#include "qt/schema_strip.h"
 #include "qt/status_line.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
@@ -183,6 +184,8 @@ void QtWindow::BuildTabControl() {
   for (const ControlDescription& control : d.controls) BuildControl(control, pages_.at(control.page));
   for (const ControlDescription& control : AnalysisControls()) BuildControl(control, pages_.at(control.page));
   RestoreChoices();
+  schema_strip_ = std::make_unique<SchemaStrip>(Find(kSchemaTypeList)->list);
+  schema_strip_->Restore();
   // A new way of reading the message shows at once, as the byte pane does.
   connect(Find(kFullDecodingBox)->check_box, &QCheckBox::toggled, this, [this] { DecodeAgain(); });
   connect(Find(kInputFormList)->list, &QComboBox::currentIndexChanged, this, [this] { DecodeAgain(); });
@@ -253,6 +256,8 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
       auto* button = new QPushButton(text, page);
       if (name == kOpenFileButton) {
         connect(button, &QPushButton::clicked, this, [this] { ChooseMessageFile(); });
+      } else if (name == kLoadSchemaButton) {
+        connect(button, &QPushButton::clicked, this, [this] { ChooseSchemaFiles(); });
       } else {
         connect(button, &QPushButton::clicked, this, [this, name] { RunEvent(name, Event::kClicked); });
       }
@@ -445,6 +450,19 @@ void QtWindow::ChooseMessageFile() {
     path = QFile::encodeName(QFileDialog::getOpenFileName(this)).toStdString();
   }
   if (!path.empty()) OpenMessageFile(path);
+}
+
+void QtWindow::ChooseSchemaFiles() {
+  std::vector<std::string> files = schema_choice_;
+  if (!test_mode_) {
+    files.clear();
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("载入.proto"), QString(), QStringLiteral("Protocol Buffers (*.proto)"));
+    for (const QString& file : chosen) files.push_back(QFile::encodeName(file).toStdString());
+  }
+  if (files.empty()) return;
+  const std::vector<std::string> errors = schema_strip_->Load(files);
+  if (!errors.empty()) SetText(kStatusLabel, Utf8ToGb18030("结构载入失败：" + errors.front()).value_or(Text()));
 }
 
 void QtWindow::OpenMessageFile(const std::string& path) {

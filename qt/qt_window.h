@@ -42,6 +42,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,6 +65,7 @@ class QTabBar;
 namespace wirekit {
 
 class BytePane;
+class SchemaStrip;
 class StatusLine;
 class EditBox;
 class TreeItemModel;
@@ -146,6 +148,10 @@ class QtWindow : public QWidget, public Window {
   int popup_count() const { return popup_count_; }
   // Test mode: the file the open-file dialog "chooses"; empty for cancelling it.
   void set_file_choice(std::string path) { file_choice_ = std::move(path); }
+  // Test mode: the files the 载入.proto… dialog "chooses"; none for cancelling it.
+  void set_schema_choice(std::vector<std::string> files) { schema_choice_ = std::move(files); }
+  // The strip's 结构: the loaded .proto files and the chosen type.
+  SchemaStrip& schema_strip() const { return *schema_strip_; }
   const std::vector<std::pair<Text, Text>>& message_boxes() const { return message_boxes_; }
   // Test mode: every event handed to the event table, in the order in which
   // their commands ended.
@@ -198,6 +204,9 @@ class QtWindow : public QWidget, public Window {
   // tree shows (the input box or the file last opened), when it shows a
   // decode or the status line a reason.
   void DecodeAgain();
+  // 载入.proto…: loads the files the user picks; the compiler's first error
+  // goes to the status line.
+  void ChooseSchemaFiles();
   // The first local file a drag carries, or empty.
   static std::string DraggedFile(const QMimeData* data);
   // Publishes the items added and applies the expansions asked for.
@@ -235,6 +244,8 @@ class QtWindow : public QWidget, public Window {
   bool test_mode_ = false;
   std::string menu_choice_;
   std::string file_choice_;
+  std::vector<std::string> schema_choice_;
+  std::unique_ptr<SchemaStrip> schema_strip_;
   int popup_count_ = 0;
   std::vector<std::pair<Text, Text>> message_boxes_;
   std::vector<std::pair<std::string, Event>> event_log_;

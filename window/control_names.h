@@ -52,6 +52,9 @@ inline constexpr std::string_view kMenuCopyText = "CopyText";
 inline constexpr std::string_view kFullDecodingBox = "选择框_全部类型";
 inline constexpr std::string_view kInputFormList = "组合框_输入形式";
 inline constexpr std::string_view kOpenFileButton = "按钮_打开文件";
+// 结构: 无 or a message type of the loaded .proto files, and the button that loads them.
+inline constexpr std::string_view kSchemaTypeList = "组合框_结构";
+inline constexpr std::string_view kLoadSchemaButton = "按钮_载入结构";
 // The status line lies over the bottom of the tree view, shown while it has text.
 inline constexpr std::string_view kStatusLabel = "标签_状态";
 // Shows the byte pane beside the tree view (a view choice: no command reads it).

@@ -82,6 +82,8 @@ constexpr std::array kAnalysisControls = {
     ControlDescription{kFullDecodingBox, K::kCheckBox, 1, 340, 3, 76, 18, "全部类型"},
     ControlDescription{kInputFormList, K::kList, 1, 420, 2, 92, 20, ""},
     ControlDescription{kOpenFileButton, K::kButton, 1, 516, 2, 68, 20, "打开文件"},
+    ControlDescription{kSchemaTypeList, K::kList, 1, 588, 2, 92, 20, ""},
+    ControlDescription{kLoadSchemaButton, K::kButton, 1, 684, 2, 72, 20, "载入.proto…"},
     ControlDescription{kBytePaneBox, K::kCheckBox, 1, 812, 3, 76, 18, "字节面板"},
     // Not in the strip: one line over the bottom of the tree view's rows,
     // shown only while it has text (the window lays it inside the tree's
@@ -91,6 +93,9 @@ constexpr std::array kAnalysisControls = {
 
 // The forms the message bytes are read in; 十六进制 is the window's own.
 constexpr std::array<std::string_view, 5> kInputForms = {"十六进制", "自动", "Base64", "转义字符串", "字节集"};
+
+// The first entry of 组合框_结构; the window adds the loaded message types after it.
+constexpr std::array<std::string_view, 1> kNoSchema = {"无"};
 
 constexpr std::array<std::string_view, 3> kPageCaptions = {"普通进制转换", "Protobuf反序列化", "rsa加密"};
 constexpr std::array<std::string_view, 3> kMenuItems = {kMenuGenerateCode, kMenuCopyValue, kMenuCopyText};
@@ -115,6 +120,7 @@ std::span<const ControlDescription> AnalysisControls() { return kAnalysisControl
 
 std::span<const std::string_view> ListEntries(std::string_view control) {
   if (control == kInputFormList) return kInputForms;
+  if (control == kSchemaTypeList) return kNoSchema;
   return {};
 }
 

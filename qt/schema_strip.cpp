@@ -1,0 +1,85 @@
+#include "qt/schema_strip.h"
+
+#include <google/protobuf/descriptor.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QStandardPaths>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include "qt/qt_window.h"
+
+namespace wirekit {
+namespace {
+
+const QString kFilesKey = QStringLiteral("schema/files");
+const QString kTypeKey = QStringLiteral("schema/type");
+
+QSettings UserSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QtWindow::kSettingsOrganisation,
+                   QtWindow::kSettingsApplication);
+}
+
+}  // namespace
+
+SchemaStrip::SchemaStrip(QComboBox* types) : types_(types) {
+  QObject::connect(types_, &QComboBox::currentIndexChanged, types_, [this] { Remember(); });
+}
+
+SchemaStrip::~SchemaStrip() = default;
+
+std::vector<std::string> SchemaStrip::Load(const std::vector<std::string>& files) {
+  auto schema = std::make_unique<ProtoSchema>();
+  std::vector<std::string> errors = schema->LoadProtoFiles(files, {});
+  if (!errors.empty()) return errors;
+  const QString chosen = types_->currentIndex() > 0 ? types_->currentText() : QString();
+  schema_ = std::move(schema);
+  files_ = files;
+  {
+    const QSignalBlocker blocker(types_);
+    while (types_->count() > 1) types_->removeItem(1);
+    for (const std::string& name : schema_->MessageTypeNames()) types_->addItem(QString::fromStdString(name));
+    const int index = chosen.isEmpty() ? 0 : types_->findText(chosen);
+    types_->setCurrentIndex(index < 0 ? 0 : index);
+  }
+  Remember();
+  return {};
+}
+
+void SchemaStrip::Restore() {
+  const QSettings settings = UserSettings();
+  std::vector<std::string> files;
+  for (const QString& file : settings.value(kFilesKey).toStringList()) files.push_back(file.toStdString());
+  const QString type = settings.value(kTypeKey).toString();
+  if (files.empty() || !Load(files).empty()) return;
+  const int index = types_->findText(type);
+  if (index > 0) types_->setCurrentIndex(index);
+}
+
+void SchemaStrip::Choose(const std::string& full_name) {
+  const int index = types_->findText(QString::fromStdString(full_name));
+  if (index > 0) types_->setCurrentIndex(index);
+}
+
+std::string SchemaStrip::UserSchemaPath() {
+  return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                           QStringLiteral("/user.proto"))
+      .toStdString();
+}
+
+const google::protobuf::Descriptor* SchemaStrip::ChosenType() const {
+  if (schema_ == nullptr || types_->currentIndex() <= 0) return nullptr;
+  return schema_->FindMessageType(types_->currentText().toStdString());
+}
+
+void SchemaStrip::Remember() const {
+  QSettings settings = UserSettings();
+  QStringList files;
+  for (const std::string& file : files_) files.push_back(QString::fromStdString(file));
+  settings.setValue(kFilesKey, files);
+  settings.setValue(kTypeKey, types_->currentIndex() > 0 ? types_->currentText() : QString());
+}
+
+}  // namespace wirekit

@@ -1,0 +1,58 @@
+// SchemaStrip: the analysis strip's 结构 choice. 载入.proto… loads .proto
+// files (several at once, imports found in their folders and under them);
+// the list 组合框_结构 offers 无 (no schema, the first entry) and every
+// message type the loaded files declare, by full name. The files and the
+// chosen type (by name, so a type that moves in the list stays chosen) are
+// remembered in the user's settings and loaded again when a window is made;
+// files that no longer load are forgotten.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schema/proto_schema.h"
+
+class QComboBox;
+
+namespace google::protobuf {
+class Descriptor;
+}
+
+namespace wirekit {
+
+class SchemaStrip {
+ public:
+  // `types` is the list 组合框_结构; its first entry is 无.
+  explicit SchemaStrip(QComboBox* types);
+  ~SchemaStrip();
+  SchemaStrip(const SchemaStrip&) = delete;
+  SchemaStrip& operator=(const SchemaStrip&) = delete;
+
+  // Loads `files` in place of the files loaded so far. Answers the
+  // compiler's error lines ("FILE:LINE:COLUMN: MESSAGE"), empty on success;
+  // after an error the files and the list stay as they were. The type chosen
+  // stays chosen when the new files declare it, else 无 is.
+  std::vector<std::string> Load(const std::vector<std::string>& files);
+  // Loads the remembered files and chooses the remembered type.
+  void Restore();
+
+  // Chooses the type of that full name when the list offers it.
+  void Choose(const std::string& full_name);
+  // Where the user's own schema file lives: user.proto in the application's
+  // data folder (Qt's standard location).
+  static std::string UserSchemaPath();
+
+  // The chosen message type; nullptr for 无.
+  const google::protobuf::Descriptor* ChosenType() const;
+  const std::vector<std::string>& files() const { return files_; }
+
+ private:
+  void Remember() const;
+
+  QComboBox* types_;
+  std::unique_ptr<ProtoSchema> schema_;
+  std::vector<std::string> files_;
+};
+
+}  // namespace wirekit
