@@ -161,8 +161,12 @@ TEST_F(QtWindowTest, AnalysisStripFitsAboveTheTree) {
       ASSERT_NE(list, nullptr);
       QStringList entries;
       for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
-      EXPECT_EQ(entries, (QStringList{QStringLiteral("十六进制"), QStringLiteral("自动"), QStringLiteral("Base64"),
-                                      QStringLiteral("转义字符串"), QStringLiteral("字节集")}));
+      const QStringList described =
+          c.name == kSchemaTypeList
+              ? QStringList{QStringLiteral("无")}  // the loaded schemas' types follow (schema_strip_test)
+              : QStringList{QStringLiteral("十六进制"), QStringLiteral("自动"), QStringLiteral("Base64"),
+                            QStringLiteral("转义字符串"), QStringLiteral("字节集")};
+      EXPECT_EQ(entries, described);
     }
   }
   w().SelectPage(0);
