@@ -9,13 +9,17 @@
 // A hidden option for the documentation: `--screenshot DIR` shows a sample
 // message on every page, saves one PNG per page into DIR, then one of the
 // protobuf page with the byte pane shown and a field lit up, then one of a
-// message with fixed-width fields and a group decoded with 全部类型 on, and
+// message with fixed-width fields and a group decoded with 全部类型 on, then
+// one with a .proto of the sample loaded and its type chosen in 结构, and
 // exits. The shots leave the remembered choices as they were.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 #include "app/startup.h"
 #include "qt/qt_translations.h"
 #include "qt/qt_window.h"
+#include "qt/schema_strip.h"
 #include "window/control_names.h"
 
 namespace {
@@ -34,6 +39,11 @@ constexpr std::string_view kSampleInput = "0A 0A 08 96 01 12 05 68 65 6C 6C 6F 1
 constexpr std::string_view kEveryWireTypeInput =
     "0A 07 77 69 72 65 6B 69 74 11 C0 03 3C 69 00 00 00 00 1A 17 09 00 00 00 00 00 00 F8 3F 11 00 00 00 00 00 00 02 C0 "
     "1D 00 00 B0 40 20 05 2A 04 01 02 AC 02 30 01 3B 08 96 01 3C";
+// A schema of the sample, for the shot of 结构.
+constexpr const char* kSampleProto =
+    "syntax = \"proto2\";\npackage app;\n"
+    "message Reply {\n  message Item { optional int32 id = 1; optional string name = 2; }\n"
+    "  optional Item item = 1;\n  optional string greeting = 3;\n}\n";
 // The content line "68656C6C6F {value: hello}" of the sample.
 constexpr int kShownItem = 6;
 
@@ -53,6 +63,28 @@ bool Save(wirekit::QtWindow& window, const QString& dir, const QString& name) {
   if (window.grab().save(path)) return true;
   std::fprintf(stderr, "wirekit: cannot write %s\n", qPrintable(path));
   return false;
+}
+
+// The sample decoded with its .proto loaded and app.Reply chosen in 结构;
+// the remembered files and type are put back afterwards.
+bool SaveSchemaShot(wirekit::QtWindow& window, const QString& dir) {
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, wirekit::QtWindow::kSettingsOrganisation,
+                     wirekit::QtWindow::kSettingsApplication);
+  const QStringList keys = {QStringLiteral("schema/files"), QStringLiteral("schema/type")};
+  const QVariant files = settings.value(keys[0]), type = settings.value(keys[1]);
+  QTemporaryDir folder;
+  QFile proto(folder.filePath(QStringLiteral("reply.proto")));
+  if (!proto.open(QIODevice::WriteOnly) || proto.write(kSampleProto) < 0) return false;
+  proto.close();
+  if (!window.schema_strip().Load({QFile::encodeName(proto.fileName()).toStdString()}).empty()) return false;
+  window.schema_strip().Choose("app.Reply");
+  window.SetText(wirekit::kInputBox, kSampleInput);
+  window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
+  window.SelectPage(1);
+  const bool saved = Save(window, dir, QStringLiteral("wirekit-schema.png"));
+  settings.setValue(keys[0], files);
+  settings.setValue(keys[1], type);
+  return saved;
 }
 
 int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
@@ -82,6 +114,7 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   saved = Save(window, dir, QStringLiteral("wirekit-full.png")) && saved;
   window.SetChoice(wirekit::kFullDecodingBox, full_was);
   ShowBytePane(window, pane_was_shown);
+  saved = SaveSchemaShot(window, dir) && saved;
   return saved ? 0 : 1;
 }
 
