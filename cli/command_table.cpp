@@ -22,7 +22,24 @@ int RunBoxCommand(Invocation& inv, std::string_view control, Event event, std::s
   return kExitOk;
 }
 
+// The commands that use schema/ (libprotobuf) are defined only in the program
+// that links it, wirekit-cli-schema; elsewhere their functions are null, and
+// wirekit-cli's main hands such a command to that program before it runs.
+[[gnu::weak]] int RunInfer(Invocation& inv);
+
 namespace {
+
+// The paragraph `wirekit-cli infer --help` prints after the usage line.
+constexpr std::string_view kInferHelp =
+    "Prints one .proto file (proto2) that describes every sample: the root message\n"
+    "NAME (--type, default Message) in package PKG (--package), a nested type for\n"
+    "each field that holds messages, and for each field the type the values of all\n"
+    "samples support best (bool, enum, sint, float, fixed timestamps, string, packed\n"
+    "lists, ...). protoc accepts the file and decodes every sample with it.\n"
+    "FILE - reads standard input. --from FORM reads each FILE in FORM (hex, binary,\n"
+    "base64, escaped, bytes, auto; default binary); with --grpc every frame of a\n"
+    "FILE is a sample. A sample that is not a message is named on standard error and\n"
+    "left out (exit status 1).\n";
 
 // One row per command, in the order --help lists them.
 const std::vector<CliCommand> kCommands = {

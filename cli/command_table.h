@@ -15,7 +15,7 @@ struct CliCommand {
   std::string_view name;
   std::string_view usage;    // options after the command name, for --help
   std::string_view summary;  // one line
-  int (*run)(Invocation&);
+  int (*run)(Invocation&);  // null in wirekit-cli for the commands of wirekit-cli-schema
   std::string_view details = {};  // more help after the summary
   bool takes_files = false;       // FILE... operands instead of one TEXT
 };

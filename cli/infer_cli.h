@@ -15,9 +15,7 @@ namespace wirekit::cli {
 // sample is left, and nothing is printed). Usage errors (no FILE, a --type
 // or --package that is not a protobuf name, an unreadable file or one not
 // valid in its form) exit with 2.
+// Linked into wirekit-cli-schema only (see command_table.cpp).
 int RunInfer(Invocation& inv);
-
-// The paragraph `wirekit-cli infer --help` prints after the usage line.
-extern const std::string_view kInferHelp;
 
 }  // namespace wirekit::cli

@@ -1,5 +1,9 @@
 // wirekit-cli: every command of the window, from a terminal or a script.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -10,6 +14,7 @@
 #include "window/window_description.h"
 #include "cli/command_table.h"
 #include "cli/invocation.h"
+#include "platform/helper_program.h"
 
 namespace wirekit::cli {
 namespace {
@@ -46,6 +51,35 @@ bool Contains(std::span<const std::string_view> list, std::string_view item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+#ifndef WIREKIT_CLI_WITH_SCHEMA
+// The options that give a command a schema (.proto files, a descriptor set, a
+// message type): with any of them the command runs in the schema program.
+constexpr std::string_view kSchemaOptions[] = {"--proto", "--proto-path", "-I", "--descriptor-set", "--type"};
+constexpr const char kSchemaProgram[] = "wirekit-cli-schema";
+
+bool NeedsSchemaProgram(const CliCommand& command, int argc, char** argv) {
+  if (command.run == nullptr) return true;
+  return std::any_of(argv + 2, argv + argc, [](const char* arg) { return Contains(kSchemaOptions, arg); });
+}
+
+// Replaces this process by the schema program (WIREKIT_CLI_SCHEMA when set,
+// else the installed helper or the one beside this program) with the same
+// arguments, environment and standard streams, so its output and exit status
+// are the command's. Returns only when that program cannot be run.
+int RunSchemaProgram(char** argv) {
+  const char* given = std::getenv("WIREKIT_CLI_SCHEMA");
+  const std::string program = given != nullptr && *given != '\0' ? given : FindHelperProgram(kSchemaProgram);
+  if (program.empty()) {
+    PrintError(std::string(argv[1]) + " needs .proto support, and its program " + kSchemaProgram + " is not installed");
+  } else {
+    execv(program.c_str(), argv);
+    PrintError(std::string(argv[1]) + " needs .proto support, and its program " + program +
+               " cannot be run: " + std::strerror(errno));
+  }
+  return kExitUsage;
+}
+#endif
+
 int Main(int argc, char** argv) {
   if (argc < 2) {
     PrintHelp();
@@ -65,6 +99,9 @@ int Main(int argc, char** argv) {
     PrintError("unknown command '" + std::string(first) + "' (see wirekit-cli --help)");
     return kExitUsage;
   }
+#ifndef WIREKIT_CLI_WITH_SCHEMA
+  if (NeedsSchemaProgram(*command, argc, argv)) return RunSchemaProgram(argv);
+#endif
 
   StartUp();
   Invocation inv;

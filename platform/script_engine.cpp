@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/helper_program.h"
 #include "platform/script_channel.h"
 
 extern char** environ;
@@ -50,27 +51,14 @@ Text Utf8ToGbk(std::string_view utf8) {
   return Utf8ToGb18030(utf8).value_or(Text());
 }
 
-bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
-
-// The worker program: WIREKIT_SCRIPT_WORKER when set; else the installed one,
-// found from the running program's folder as the install puts it from bin/
-// (../libexec/wirekit/), so a moved installation still finds its own; else
-// the one beside the running program; else, for a program that runs from
+// The worker program: WIREKIT_SCRIPT_WORKER when set; else the installed one
+// or the one beside the running program; else, for a program that runs from
 // the build tree (programs, tests and benchmarks), the one the build made. An
 // installed program never falls back to a build tree.
 std::string FindWorker() {
   if (const char* given = std::getenv("WIREKIT_SCRIPT_WORKER"); given != nullptr && *given != '\0') return given;
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string program(self, length > 0 ? static_cast<std::size_t>(length) : 0);
-  if (const std::size_t slash = program.rfind('/'); slash != std::string::npos) {
-    const std::string folder = program.substr(0, slash + 1);
-    for (const std::string& candidate :
-         {folder + WIREKIT_SCRIPT_WORKER_FROM_BINDIR "/" + std::string(kWorkerName), folder + std::string(kWorkerName)}) {
-      if (IsExecutable(candidate)) return candidate;
-    }
-  }
-  if (program.starts_with(WIREKIT_BUILD_DIR "/")) return WIREKIT_SCRIPT_WORKER_BUILD_PATH;
+  if (std::string found = FindHelperProgram(kWorkerName); !found.empty()) return found;
+  if (RunningProgram().starts_with(WIREKIT_BUILD_DIR "/")) return WIREKIT_SCRIPT_WORKER_BUILD_PATH;
   return std::string(kWorkerName);
 }
 

@@ -2,9 +2,10 @@
 # Builds the Debian package from a build directory, unpacks it into a fresh
 # root outside the build tree (so an installed program cannot fall back to
 # anything the build made) and checks it as a user gets it: the installed
-# wirekit-cli prints its version, decodes a message as the build's does and
-# lists a JSON array through the installed script worker; the desktop entry
-# starts the installed window; the desktop entry and the AppStream data
+# wirekit-cli prints its version, decodes a message as the build's does, lists
+# a JSON array through the installed script worker and infers a .proto through
+# the installed schema program (wirekit-cli itself links no libprotobuf); the
+# desktop entry starts the installed window; the desktop entry and the AppStream data
 # validate, and every icon name they give is in the icon theme.
 #   scripts/check_install.sh [BUILD_DIR]   (default build; built already)
 set -euo pipefail
@@ -28,6 +29,10 @@ message=0A0A089601120568656C6C6F1A06E4BDA0E5A5BD
   fail "the installed decode differs from the build's"
 listed=$(cd "$root" && "$usr/bin/wirekit-cli" json-list '[1,"a",{"b":2}]') || fail "json-list: no script worker"
 [[ $listed == '1,"a",{"b":2},' ]] || fail "json-list printed: $listed"
+printf '\x08\x96\x01' >"$root/sample.bin"
+inferred=$(cd "$root" && "$usr/bin/wirekit-cli" infer sample.bin) || fail "infer: no schema program"
+[[ $inferred == *"optional int32 field_1 = 1;"* ]] || fail "infer printed: $inferred"
+[[ $(readelf -d "$usr/bin/wirekit-cli") != *libprotobuf* ]] || fail "wirekit-cli links libprotobuf"
 
 # The desktop entry's command starts the installed window.
 entry=$usr/share/applications/org.wirekit.Wirekit.desktop

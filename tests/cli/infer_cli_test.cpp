@@ -2,6 +2,7 @@
 // any form; names; errors and samples that are not messages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -89,6 +90,26 @@ TEST(InferCli, UsageErrorsAndSamplesThatAreNotMessages) {
       << help.out;
   std::filesystem::remove(good);
   std::filesystem::remove(bad);
+}
+
+// wirekit-cli hands the commands that need .proto support (the tests above
+// run them through it) to wirekit-cli-schema; without that program they fail
+// with one line, and the other commands do not need it.
+TEST(InferCli, WithoutTheSchemaProgramSchemaCommandsFailAndOthersRun) {
+  const auto good = TempFile("good", kSecond);
+  ::setenv("WIREKIT_CLI_SCHEMA", "/nonexistent/wirekit-cli-schema", 1);
+  for (const std::string& args : {"infer '" + good.string() + "'", std::string("decode --type Reply 0801")}) {
+    const CliResult run = RunCli(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_EQ(run.err.substr(run.err.find(" needs")),
+              " needs .proto support, and its program /nonexistent/wirekit-cli-schema cannot be run: No such file or "
+              "directory\n")
+        << args;
+  }
+  EXPECT_EQ(RunCli("decode 0801").out, "08[1, Varint(0)]\n  01{value: 1}\n");
+  ::unsetenv("WIREKIT_CLI_SCHEMA");
+  std::filesystem::remove(good);
 }
 
 }  // namespace
