@@ -56,7 +56,9 @@ Text DescribeInputErrorForWindow(const MessageInputError& error) {
 
 bool InputBoxMessage::ReadInputBox(Window& window) {
   InputOptions options;
-  options.form = InputFormOfChoice(window.GetChoice(kInputFormList));
+  const int choice = window.GetChoice(kInputFormList);
+  grpc_ = options.grpc = choice == kGrpcFramesChoice;
+  options.form = grpc_ ? InputForm::kAuto : InputFormOfChoice(choice);
   chosen_ = options.form;
   text_ = window.GetText(kInputBox);
   if (options.form != InputForm::kHex) {

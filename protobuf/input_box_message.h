@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/file_bytes.h"
 #include "protobuf/input_forms.h"
@@ -36,6 +37,9 @@ class InputBoxMessage {
 
   // The message. REQUIRES: a Read* call returned true.
   std::span<const std::uint8_t> message() const { return input_.messages().front(); }
+  // With gRPC帧 chosen: the frames' messages, one each; else the message.
+  const std::vector<std::span<const std::uint8_t>>& messages() const { return input_.messages(); }
+  bool grpc() const { return grpc_; }
 
   // What the status line says of the form the input box was read in, to
   // stand before what became of the message (GBK): with 自动 the form it
@@ -46,10 +50,14 @@ class InputBoxMessage {
 
  private:
   InputForm chosen_ = InputForm::kHex;
+  bool grpc_ = false;
   std::string text_;
   FileBytes file_;
   MessageInput input_;
 };
+
+// The entry of 组合框_输入形式 that reads gRPC frames (the text's form recognised).
+inline constexpr int kGrpcFramesChoice = 5;
 
 // The caption of a form as the list 组合框_输入形式 shows it; 二进制 for binary.
 std::string_view InputFormCaption(InputForm form);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/bytes_helper.h"
 #include "platform/encoding.h"
@@ -16,6 +17,37 @@ namespace wirekit {
 
 void Deserialise(Window& window) { DeserialiseWith(window, nullptr); }
 
+namespace {
+
+// gRPC frames: one top-level item per frame, "# message K of M: L bytes", its
+// message's tree below it, or one item saying why it is not a message. The
+// result tells of the first frame that is not one.
+DeserialiseResult DeserialiseFrames(Window& window, const std::vector<std::span<const std::uint8_t>>& messages) {
+  DeserialiseResult result;
+  window.TreeClear();
+  const DecodeOptions options = DecodeOptionsOf(window);
+  const std::size_t count = messages.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string line = "# message " + std::to_string(k + 1) + " of " + std::to_string(count) + ": " +
+                             std::to_string(messages[k].size()) + " bytes";
+    const int frame = window.TreeAddItem(-1, line, 0, false, 0);
+    if (messages[k].empty()) continue;
+    ProtobufDecoder decoder;
+    if (decoder.ParseInPlace(messages[k], options) != kNoNode) {
+      ShowNode(decoder, window, kRootNode, frame).ForEach([&window](int item) { window.TreeExpand(item); });
+    } else {
+      const NotMessage& why = *decoder.WhyNotMessage(kRootNode);
+      if (!result.not_message) result.not_message = why;
+      window.TreeAddItem(frame, NotMessageInChinese(why), 0, false, 0);
+    }
+    window.TreeExpand(frame);
+  }
+  window.SelectPage(kProtobufPage);
+  return result;
+}
+
+}  // namespace
+
 DeserialiseResult DeserialiseWith(Window& window, TreeListener* listener) {
   window.SetText(kStatusLabel, {});
   InputBoxMessage input;
@@ -27,7 +59,8 @@ DeserialiseResult DeserialiseWith(Window& window, TreeListener* listener) {
     refused.refused = true;
     return refused;
   }
-  DeserialiseResult result = DeserialiseBytes(window, input.message(), listener);
+  DeserialiseResult result =
+      input.grpc() ? DeserialiseFrames(window, input.messages()) : DeserialiseBytes(window, input.message(), listener);
   // The form the text was read in stands before what became of it.
   const bool failed = result.not_message.has_value();
   if (Text form = input.FormStatus(failed); !form.empty() && !result.no_bytes) {

@@ -72,7 +72,7 @@ class TreeWriter {
     const DecodedNode& node = decoder_.Node(id);
     switch (node.value.kind) {
       case NodeKind::kObject:
-        if (id == kRootNode) return kTopLevel;
+        if (id == kRootNode) return parent_item;  // its fields go where it would
         return AddLengthDelimited(id, parent_item, node.first_child != kNoNode);
       case NodeKind::kByteArray: {
         const bool has_content = node.value.payload_length > 0;

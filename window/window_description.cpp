@@ -92,7 +92,10 @@ constexpr std::array kAnalysisControls = {
 };
 
 // The forms the message bytes are read in; 十六进制 is the window's own.
-constexpr std::array<std::string_view, 5> kInputForms = {"十六进制", "自动", "Base64", "转义字符串", "字节集"};
+// gRPC帧: length-prefixed frames (their text's form recognised), one
+// message each.
+constexpr std::array<std::string_view, 6> kInputForms = {"十六进制", "自动",   "Base64",
+                                                         "转义字符串", "字节集", "gRPC帧"};
 
 // The first entry of 组合框_结构; the window adds the loaded message types after it.
 constexpr std::array<std::string_view, 1> kNoSchema = {"无"};

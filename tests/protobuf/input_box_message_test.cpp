@@ -104,6 +104,32 @@ TEST_F(InputFormChoiceTest, NotAMessageSaysTheFormItWasReadIn) {
   }
 }
 
+// gRPC帧: one top-level item per frame, the frame's tree below it, or why it
+// is not a message.
+TEST_F(InputFormChoiceTest, GrpcFramesShowOneItemEach) {
+  window_.SetChoice(kInputFormList, kGrpcFramesChoice);
+  window_.SetText(kInputBox, "00 00000003 089601  00 00000001 0F  00 00000000");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  const std::vector<Text> frame = TreeOfHex("089601");
+  std::vector<Text> expected = {"# message 1 of 3: 3 bytes"};
+  expected.insert(expected.end(), frame.begin(), frame.end());
+  expected.push_back("# message 2 of 3: 1 bytes");
+  expected.push_back(Gbk("不是消息：不支持的线类型 7，在第 0 字节"));
+  expected.push_back("# message 3 of 3: 0 bytes");
+  EXPECT_EQ(Tree(), expected);
+  const int second = 1 + static_cast<int>(frame.size());
+  EXPECT_EQ(window_.TreeParent(0), -1);
+  EXPECT_EQ(window_.TreeParent(1), 0);
+  EXPECT_EQ(window_.TreeParent(second), -1);
+  EXPECT_EQ(window_.TreeParent(second + 1), second);
+  EXPECT_EQ(window_.TreeParent(second + 2), -1);
+
+  window_.SetText(kInputBox, "00 00000009 08");  // a frame longer than the input
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  EXPECT_EQ(window_.TreeItemCount(), 0);
+  EXPECT_NE(window_.GetText(kStatusLabel), "");
+}
+
 TEST_F(InputFormChoiceTest, RefusedInputEmptiesTheTreeAndSaysWhyOnTheStatusLine) {
   window_.SetText(kInputBox, kHex);
   ASSERT_TRUE(Click(kDeserialiseButton));

@@ -165,7 +165,7 @@ TEST_F(QtWindowTest, AnalysisStripFitsAboveTheTree) {
           c.name == kSchemaTypeList
               ? QStringList{QStringLiteral("无")}  // the loaded schemas' types follow (schema_strip_test)
               : QStringList{QStringLiteral("十六进制"), QStringLiteral("自动"), QStringLiteral("Base64"),
-                            QStringLiteral("转义字符串"), QStringLiteral("字节集")};
+                            QStringLiteral("转义字符串"), QStringLiteral("字节集"), QStringLiteral("gRPC帧")};
       EXPECT_EQ(entries, described);
     }
   }

@@ -70,7 +70,7 @@ TEST_P(WindowContract, LabelCaptionReadsBackExactlyAsSet) {
 
 TEST_P(WindowContract, ChoicesStartAtZeroAndKeepWhatIsInRange) {
   ASSERT_EQ(ChoiceCount(kFullDecodingBox), 2);
-  ASSERT_EQ(ChoiceCount(kInputFormList), 5);
+  ASSERT_EQ(ChoiceCount(kInputFormList), 6);
   EXPECT_EQ(w_->GetChoice(kFullDecodingBox), 0);
   EXPECT_EQ(w_->GetChoice(kInputFormList), 0);
 
@@ -80,7 +80,7 @@ TEST_P(WindowContract, ChoicesStartAtZeroAndKeepWhatIsInRange) {
   EXPECT_EQ(w_->GetChoice(kInputFormList), 4);
   // Values the control cannot take leave the choice as it was.
   for (int bad : {-1, 2}) w_->SetChoice(kFullDecodingBox, bad);
-  for (int bad : {-1, 5}) w_->SetChoice(kInputFormList, bad);
+  for (int bad : {-1, 6}) w_->SetChoice(kInputFormList, bad);
   EXPECT_EQ(w_->GetChoice(kFullDecodingBox), 1);
   EXPECT_EQ(w_->GetChoice(kInputFormList), 4);
   w_->SetChoice(kFullDecodingBox, 0);
