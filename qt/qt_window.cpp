@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 #include <QMimeData>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -35,6 +37,8 @@
 #include "qt/edit_box.h"
 #include "qt/gbk_text.h"
 #include "qt/schema_strip.h"
+#include "protobuf/input_box_message.h"
+#include "schema/user_schema.h"
 #include "qt/status_line.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
@@ -329,6 +333,11 @@ void QtWindow::BuildMenu() {
     QAction* action = menu_->addAction(Utf8(caption));
     connect(action, &QAction::triggered, this, [this, caption] { RunEvent(caption, Event::kSelected); });
   }
+  schema_separator_ = menu_->addSeparator();
+  infer_action_ = menu_->addAction(QStringLiteral("推断结构"));
+  connect(infer_action_, &QAction::triggered, this, [this] { InferSchemaFromMessage(); });
+  export_action_ = menu_->addAction(QStringLiteral("导出.proto…"));
+  connect(export_action_, &QAction::triggered, this, [this] { ExportUserSchema(); });
 }
 
 void QtWindow::ShowPage(int index) {
@@ -463,6 +472,42 @@ void QtWindow::ChooseSchemaFiles() {
   if (files.empty()) return;
   const std::vector<std::string> errors = schema_strip_->Load(files);
   if (!errors.empty()) SetText(kStatusLabel, Utf8ToGb18030("结构载入失败：" + errors.front()).value_or(Text()));
+}
+
+void QtWindow::InferSchemaFromMessage() {
+  InputBoxMessage input;
+  if (!input.ReadInputBox(*this)) return;  // the status line says why
+  const std::string path = SchemaStrip::UserSchemaPath();
+  QFile file(QFile::decodeName(path.c_str()));
+  std::string current;
+  if (file.open(QIODevice::ReadOnly)) current = file.readAll().toStdString();
+  file.close();
+  const UserSchemaChange change = AddInferredType(current, input.message());
+  const auto say = [this](const std::string& utf8) { SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text())); };
+  if (!change.error.empty()) return say("推断结构失败：" + change.error);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(change.text.data(), static_cast<qint64>(change.text.size())) < 0) {
+    return say("推断结构失败：不能写入 " + path);
+  }
+  file.close();
+  std::vector<std::string> files = schema_strip_->files();
+  if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+  const std::vector<std::string> errors = schema_strip_->Load(files);
+  if (!errors.empty()) return say("结构载入失败：" + errors.front());
+  schema_strip_->Choose(change.type_name);
+}
+
+void QtWindow::ExportUserSchema() {
+  const QString own = QFile::decodeName(SchemaStrip::UserSchemaPath().c_str());
+  QString target = QFile::decodeName(export_choice_.c_str());
+  if (!test_mode_) {
+    target = QFileDialog::getSaveFileName(this, QStringLiteral("导出.proto"), QStringLiteral("user.proto"),
+                                          QStringLiteral("Protocol Buffers (*.proto)"));
+  }
+  if (target.isEmpty() || target == own) return;
+  QFile::remove(target);
+  if (!QFile::copy(own, target)) SetText(kStatusLabel, Utf8ToGb18030("导出失败：" + target.toStdString()).value_or(Text()));
 }
 
 void QtWindow::OpenMessageFile(const std::string& path) {
@@ -714,6 +759,11 @@ std::optional<Text> QtWindow::clipboard() const { return QStringToGbk(QGuiApplic
 
 void QtWindow::PopupMenu() {
   ++popup_count_;
+  const bool has_tree = TreeItemCount() > 0;
+  const bool has_own_schema = QFile::exists(QFile::decodeName(SchemaStrip::UserSchemaPath().c_str()));
+  schema_separator_->setVisible(has_tree || has_own_schema);
+  infer_action_->setVisible(has_tree);
+  export_action_->setVisible(has_own_schema);
   if (!test_mode_) {
     menu_->exec(QCursor::pos());  // a chosen item triggers its action: its event runs after this command
     return;

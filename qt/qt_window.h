@@ -52,6 +52,7 @@
 #include "window/window.h"
 #include "window/window_description.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDragEnterEvent;
@@ -150,6 +151,8 @@ class QtWindow : public QWidget, public Window {
   void set_file_choice(std::string path) { file_choice_ = std::move(path); }
   // Test mode: the files the 载入.proto… dialog "chooses"; none for cancelling it.
   void set_schema_choice(std::vector<std::string> files) { schema_choice_ = std::move(files); }
+  // Test mode: where the 导出.proto… dialog "saves"; empty for cancelling it.
+  void set_export_choice(std::string path) { export_choice_ = std::move(path); }
   // The strip's 结构: the loaded .proto files and the chosen type.
   SchemaStrip& schema_strip() const { return *schema_strip_; }
   const std::vector<std::pair<Text, Text>>& message_boxes() const { return message_boxes_; }
@@ -207,6 +210,11 @@ class QtWindow : public QWidget, public Window {
   // 载入.proto…: loads the files the user picks; the compiler's first error
   // goes to the status line.
   void ChooseSchemaFiles();
+  // The popup menu's 推断结构: a type inferred from the message of the input
+  // box is added to the user's own schema file, which is loaded and the type
+  // chosen. 导出.proto…: the user's file saved where the user says.
+  void InferSchemaFromMessage();
+  void ExportUserSchema();
   // The first local file a drag carries, or empty.
   static std::string DraggedFile(const QMimeData* data);
   // Publishes the items added and applies the expansions asked for.
@@ -245,6 +253,11 @@ class QtWindow : public QWidget, public Window {
   std::string menu_choice_;
   std::string file_choice_;
   std::vector<std::string> schema_choice_;
+  std::string export_choice_;
+  // The popup menu's entries after the described ones.
+  QAction* schema_separator_ = nullptr;
+  QAction* infer_action_ = nullptr;
+  QAction* export_action_ = nullptr;
   std::unique_ptr<SchemaStrip> schema_strip_;
   int popup_count_ = 0;
   std::vector<std::pair<Text, Text>> message_boxes_;

@@ -117,9 +117,14 @@ TEST_F(QtWindowTest, IsBuiltFromTheWindowDescription) {
                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
   }
+  // The described items first, in order; the window's own entries after a separator.
   QStringList menu;
-  for (QAction* action : w().menu()->actions()) menu << action->text();
+  const QList<QAction*> actions = w().menu()->actions();
+  for (QAction* action : actions.mid(0, 3)) menu << action->text();
   EXPECT_EQ(menu, (QStringList{QStringLiteral("生成代码"), QStringLiteral("CopyValue"), QStringLiteral("CopyText")}));
+  if (actions.size() > 3) {
+    EXPECT_TRUE(actions[3]->isSeparator());
+  }
 }
 
 // At its smallest the window shows every control whole.

@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QStandardPaths>
+#include <filesystem>
 
 #include "qt/schema_strip.h"
 #include "tests/qt/started_qt_window.h"
@@ -54,6 +56,42 @@ TEST_F(SchemaStripTest, LoadedTypesAreOfferedAndTheChoiceComesBackInTheNextWindo
   EXPECT_EQ(Entries(), (QStringList{QStringLiteral("无"), QStringLiteral("app.Feed"), QStringLiteral("app.Feed.Item")}));
   EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("app.Feed.Item"));
   EXPECT_EQ(w().schema_strip().files(), std::vector<std::string>{feed});
+}
+
+TEST_F(SchemaStripTest, InferredTypesGoToTheUsersOwnFileWhichProtocAccepts) {
+  QStandardPaths::setTestModeEnabled(true);
+  const std::string own = SchemaStrip::UserSchemaPath();
+  std::filesystem::remove(own);
+  // 1: {1: 150, 2: "hi"}, 2: 1
+  w().SetText(kInputBox, "0A 07 08 96 01 12 02 68 69 10 01");
+  Click(kDeserialiseButton);
+  w().set_menu_choice("推断结构");
+  w().PopupMenu();
+  EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("Message"));
+  const google::protobuf::Descriptor* type = w().schema_strip().ChosenType();
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(type->FindFieldByNumber(1), nullptr);
+  EXPECT_NE(type->FindFieldByNumber(1)->message_type(), nullptr);
+  EXPECT_EQ(type->FindFieldByNumber(2)->type(), google::protobuf::FieldDescriptor::TYPE_BOOL);
+  const std::filesystem::path path(own);
+  EXPECT_EQ(testing::RunProcess("protoc -I '" + path.parent_path().string() + "' user.proto -o /dev/null").status, 0);
+
+  // A second type beside the first, in a file a person may have edited.
+  testing::RunProcess("sed -i '1i // my notes' '" + own + "'");
+  w().PopupMenu();
+  EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("Message2"));
+  const std::string text = testing::RunProcess("cat '" + own + "'").output;
+  EXPECT_NE(text.find("message Message {"), std::string::npos) << text;
+  EXPECT_NE(text.find("message Message2 {"), std::string::npos) << text;
+
+  window_ = std::make_unique<QtWindow>();
+  window_->set_test_mode(true);
+  EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("Message2"));
+  w().set_export_choice(folder_.Path("exported.proto"));
+  w().set_menu_choice("导出.proto…");
+  w().PopupMenu();
+  EXPECT_EQ(testing::RunProcess("cat '" + folder_.Path("exported.proto") + "'").output, text);
+  std::filesystem::remove(own);
 }
 
 }  // namespace
