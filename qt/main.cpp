@@ -10,7 +10,8 @@
 // message on every page, saves one PNG per page into DIR, then one of the
 // protobuf page with the byte pane shown and a field lit up, then one of a
 // message with fixed-width fields and a group decoded with 全部类型 on, then
-// one with a .proto of the sample loaded and its type chosen in 结构, and
+// one of two gRPC frames (the second no message, the status line saying
+// why), then one with a .proto of the sample loaded and its type chosen in 结构, and
 // exits. The shots leave the remembered choices as they were.
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 
 #include "app/event_table.h"
 #include "app/startup.h"
+#include "protobuf/input_box_message.h"
 #include "qt/qt_translations.h"
 #include "qt/qt_window.h"
 #include "qt/schema_strip.h"
@@ -44,6 +46,9 @@ constexpr const char* kSampleProto =
     "syntax = \"proto2\";\npackage app;\n"
     "message Reply {\n  message Item { optional int32 id = 1; optional string name = 2; }\n"
     "  optional Item item = 1;\n  optional string greeting = 3;\n}\n";
+// Two gRPC frames: the sample, then five bytes that are no message.
+constexpr std::string_view kGrpcFramesInput =
+    "00 00000014 0A 0A 08 96 01 12 05 68 65 6C 6C 6F 1A 06 E4 BD A0 E5 A5 BD\r\n00 00000005 0A 09 68 69 21";
 // The content line "68656C6C6F {value: hello}" of the sample.
 constexpr int kShownItem = 6;
 
@@ -113,6 +118,13 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   window.SelectPage(1);
   saved = Save(window, dir, QStringLiteral("wirekit-full.png")) && saved;
   window.SetChoice(wirekit::kFullDecodingBox, full_was);
+  const int form_was = window.GetChoice(wirekit::kInputFormList);
+  window.SetText(wirekit::kInputBox, kGrpcFramesInput);
+  window.SetChoice(wirekit::kInputFormList, wirekit::kGrpcFramesChoice);
+  window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
+  window.SelectPage(1);
+  saved = Save(window, dir, QStringLiteral("wirekit-grpc.png")) && saved;
+  window.SetChoice(wirekit::kInputFormList, form_was);
   ShowBytePane(window, pane_was_shown);
   saved = SaveSchemaShot(window, dir) && saved;
   return saved ? 0 : 1;
