@@ -102,9 +102,9 @@ TEST(InferCli, WithoutTheSchemaProgramSchemaCommandsFailAndOthersRun) {
     const CliResult run = RunCli(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_EQ(run.out, "") << args;
-    EXPECT_EQ(run.err.substr(run.err.find(" needs")),
-              " needs .proto support, and its program /nonexistent/wirekit-cli-schema cannot be run: No such file or "
-              "directory\n")
+    EXPECT_NE(run.err.find(" needs .proto support, and its program /nonexistent/wirekit-cli-schema cannot be run: No "
+                           "such file or directory\n"),
+              std::string::npos)
         << args;
   }
   EXPECT_EQ(RunCli("decode 0801").out, "08[1, Varint(0)]\n  01{value: 1}\n");
