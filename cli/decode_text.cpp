@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 
 #include "cli/message_source.h"
+#include "cli/piece_printing.h"
 #include "protobuf/input_box_message.h"
 #include "protoscope/disassembler.h"
 #include "window/control_names.h"
@@ -16,8 +16,9 @@ namespace {
 
 void WriteToStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }
 
+// The same two threads as the lines format, whatever the number of cores.
 void WriteText(std::span<const std::uint8_t> message) {
-  DisassembleMessageTo(message, WriteToStdout, {.threads = std::thread::hardware_concurrency()});
+  DisassembleMessageTo(message, WriteToStdout, {.threads = kPrintingThreads});
 }
 
 }  // namespace
