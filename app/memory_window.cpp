@@ -107,7 +107,6 @@ void MemoryWindow::TreeClear() {
   text_size_.clear();
   text_buffer_.clear();
   current_item_ = -1;
-  tree_bytes_ = TreeBytes();
 }
 
 int MemoryWindow::EndOfSubtree(int parent) const {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "protobuf/current_message.h"
 #include "window/window.h"
 
 namespace wirekit {
@@ -52,7 +53,7 @@ class MemoryWindow : public Window {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int index) override;
   int TreeCurrentItem() override;
-  TreeBytes* TreeBytesToFill() override { return &tree_bytes_; }
+  CurrentMessage* Message() override { return &message_; }
 
   // --- What a test or wirekit-cli reads back --------------------------------
   const std::vector<MessageBoxRecord>& message_boxes() const { return message_boxes_; }
@@ -70,7 +71,8 @@ class MemoryWindow : public Window {
   bool TreeIsExpanded(int index) const;
   int TreeDepth(int index) const;  // 0 for a top-level item
   // What the command that filled the tree recorded of its items' bytes.
-  const TreeBytes& tree_bytes() const { return tree_bytes_; }
+  const TreeBytes& tree_bytes() const { return message_.tree(); }
+  const CurrentMessage& message() const { return message_; }
 
   // Makes `index` the tree's current item (-1 for none), as a click would.
   void SetCurrentItem(int index);
@@ -102,7 +104,7 @@ class MemoryWindow : public Window {
   std::vector<std::uint32_t> text_size_;
   std::string text_buffer_;
   int current_item_ = -1;
-  TreeBytes tree_bytes_;
+  CurrentMessage message_;
 };
 
 }  // namespace wirekit

@@ -65,7 +65,7 @@ class TreePrintingWindow : public Window, public TreeListener {
   int TreeCurrentItem() override { return -1; }
   // Keeps no record of bytes: `decode --detail` runs against an in-memory
   // window, which does.
-  TreeBytes* TreeBytesToFill() override { return nullptr; }
+  CurrentMessage* Message() override { return nullptr; }
 
   // A header's tag extends the field path of the items below it.
   void ItemShown(const ShownItem& item) override;

@@ -1,5 +1,5 @@
-// The command of the tree's menu item "生成代码": builder code for the message
-// in the input box, onto the clipboard (see builder_code.h).
+// The command of the tree's menu item "生成代码": builder code for the current
+// message, onto the clipboard (see builder_code.h).
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,11 @@
 
 namespace wirekit {
 
-// Reads the input box 编辑框_输入 in the form chosen in the analysis strip
-// (hex by default) and runs GenerateCodeFromBytes; input the form refuses
-// leaves the clipboard alone and puts the reason on the status line. The
-// tree currently shown is not looked at.
+// Builder code for the window's current message (see CurrentMessage): a
+// file opened or dropped, or bytes a caller decoded, as they were decoded;
+// otherwise the input box 编辑框_输入 read in the form chosen in the analysis
+// strip (hex by default), input the form refuses leaving the clipboard alone
+// and the reason on the status line. The tree's items are not looked at.
 void GenerateCode(Window& window);
 
 // Decodes `message` afresh (with every wire type while the analysis strip's

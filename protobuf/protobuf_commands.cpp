@@ -6,6 +6,7 @@
 
 #include "convert/bytes_helper.h"
 #include "platform/encoding.h"
+#include "protobuf/current_message.h"
 #include "protobuf/decode_choices.h"
 #include "protobuf/input_box_message.h"
 #include "protobuf/item_bytes.h"
@@ -53,19 +54,20 @@ DeserialiseResult DeserialiseWith(Window& window, TreeListener* listener) {
   InputBoxMessage input;
   if (!input.ReadInputBox(window)) {
     // The status line says why; the tree shows nothing of the input.
-    window.TreeClear();
-    window.SelectPage(kProtobufPage);
+    ForgetCurrentMessage(window);
     DeserialiseResult refused;
     refused.refused = true;
     return refused;
   }
+  const InputForm form = InputFormOfChoice(window.GetChoice(kInputFormList));
   DeserialiseResult result =
-      input.grpc() ? DeserialiseFrames(window, input.messages()) : DeserialiseBytes(window, input.message(), listener);
+      input.grpc() ? DeserialiseFrames(window, input.messages())
+                   : DecodeAsCurrent(window, input.message(), {CurrentMessage::Source::kInputBox, form, {}}, listener);
   // The form the text was read in stands before what became of it.
   const bool failed = result.not_message.has_value();
-  if (Text form = input.FormStatus(failed); !form.empty() && !result.no_bytes) {
-    if (failed) form += NotMessageInChinese(*result.not_message);
-    window.SetText(kStatusLabel, form);
+  if (Text form_status = input.FormStatus(failed); !form_status.empty() && !result.no_bytes) {
+    if (failed) form_status += NotMessageInChinese(*result.not_message);
+    window.SetText(kStatusLabel, form_status);
   }
   return result;
 }
@@ -74,32 +76,50 @@ void DeserialiseFile(Window& window, const std::string& path) {
   window.SetText(kStatusLabel, {});
   InputBoxMessage input;
   if (!input.ReadFile(window, path)) {
-    window.TreeClear();
-    window.SelectPage(kProtobufPage);
+    ForgetCurrentMessage(window);
     return;
   }
-  DeserialiseBytes(window, input.message());
+  DecodeAsCurrent(window, input.message(), {CurrentMessage::Source::kFile, InputForm::kBinary, path});
   window.SelectPage(kProtobufPage);
 }
 
+void DecodeCurrentAgain(Window& window) {
+  const CurrentMessage* owner = window.Message();
+  if (owner == nullptr) return;
+  switch (owner->source()) {
+    case CurrentMessage::Source::kNone: return;
+    case CurrentMessage::Source::kInputBox: Deserialise(window); return;
+    case CurrentMessage::Source::kFile: DeserialiseFile(window, std::string(owner->file())); return;
+    case CurrentMessage::Source::kBytes: break;
+  }
+  window.SetText(kStatusLabel, {});
+  DecodeAsCurrent(window, owner->bytes(), {CurrentMessage::Source::kBytes, InputForm::kBinary, {}});
+}
+
 DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t> message, TreeListener* listener) {
+  return DecodeAsCurrent(window, message, {CurrentMessage::Source::kBytes, InputForm::kBinary, {}}, listener);
+}
+
+DeserialiseResult DecodeAsCurrent(Window& window, std::span<const std::uint8_t> message, const MessageOrigin& origin,
+                                  TreeListener* listener) {
   DeserialiseResult result;
   if (message.empty()) {
     result.no_bytes = true;
     return result;
+  }
+  CurrentMessage* owner = window.Message();
+  if (owner != nullptr) {
+    owner->Take(origin.source, message, origin.form, origin.file);
+    message = owner->bytes();
   }
   window.TreeClear();
   {
     ProtobufDecoder decoder;
     // `message` outlives the decoder: no copy of it is needed.
     if (decoder.ParseInPlace(message, DecodeOptionsOf(window)) != kNoNode) {
-      // A window that keeps the items' bytes gets them with the items.
-      TreeBytes* record = window.TreeBytesToFill();
+      // A window that keeps the message gets its items' bytes with the items.
       std::optional<ItemBytesRecorder> recorder;
-      if (record != nullptr) {
-        record->message.assign(message.begin(), message.end());
-        recorder.emplace(decoder, *record, listener);
-      }
+      if (owner != nullptr) recorder.emplace(decoder, owner->TreeToFill(), listener);
       ShowInTree(decoder, window, recorder ? &*recorder : listener).ForEach([&window](int item) {
         window.TreeExpand(item);
       });
@@ -110,6 +130,12 @@ DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t>
   }
   window.SelectPage(kProtobufPage);
   return result;
+}
+
+void ForgetCurrentMessage(Window& window) {
+  window.TreeClear();
+  if (CurrentMessage* owner = window.Message()) owner->Clear();
+  window.SelectPage(kProtobufPage);
 }
 
 void ShowPath(Window& window) {

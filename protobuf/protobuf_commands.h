@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "protobuf/current_message.h"
 #include "protobuf/protobuf_decoder.h"
 #include "window/control_names.h"
 #include "window/window.h"
@@ -43,14 +44,34 @@ DeserialiseResult DeserialiseWith(Window& window, TreeListener* listener);
 // not be read.
 void DeserialiseFile(Window& window, const std::string& path);
 
+// Where bytes about to be decoded came from (see CurrentMessage).
+struct MessageOrigin {
+  CurrentMessage::Source source = CurrentMessage::Source::kBytes;
+  InputForm form = InputForm::kBinary;  // kInputBox: the form the box was read in
+  std::string file;                     // kFile: its path
+};
+
+// Changing 全部类型 or the input form: decodes the current message's source
+// again - the input box (in the form now chosen), the file - or the bytes a
+// caller handed in. Nothing decoded yet: nothing happens.
+void DecodeCurrentAgain(Window& window);
+
 // Decodes `message` into the tree view, with every wire type while the
 // analysis strip's 全部类型 is checked: an empty message changes nothing;
 // otherwise the tree is cleared, filled when the bytes are a message (every
 // item with children expanded) and left empty when they are not, the status
 // line then saying why (in Chinese, with the byte offset), and the protobuf
 // page is shown.
+// The bytes become the window's current message (from a caller: source
+// kBytes).
 DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t> message,
                                    TreeListener* listener = nullptr);
+// The same, the bytes coming from `origin`.
+DeserialiseResult DecodeAsCurrent(Window& window, std::span<const std::uint8_t> message, const MessageOrigin& origin,
+                                  TreeListener* listener = nullptr);
+
+// Input refused: the tree empty, no current message, the protobuf page shown.
+void ForgetCurrentMessage(Window& window);
 
 // Double-click on the tree: for a value line, a message box with its path.
 void ShowPath(Window& window);

@@ -390,9 +390,9 @@ void QtWindow::RunGuarded(const std::function<void()>& action) {
   } running(running_command_);
   action();
   ShowTree();
-  if (tree_bytes_filled_) {
-    tree_bytes_filled_ = false;
-    byte_pane_->SetBytes(tree_bytes_.message);
+  if (pane_generation_ != message_.generation()) {
+    pane_generation_ = message_.generation();
+    byte_pane_->SetBytes(message_.bytes());
   }
 }
 
@@ -595,19 +595,20 @@ void QtWindow::SetBytePaneShown(bool shown) {
 void QtWindow::ShowCurrentItemBytes(bool scroll) {
   if (!byte_pane_shown_) return;
   const int item = TreeCurrentItem();
-  if (!tree_bytes_.Has(item)) {
+  const TreeBytes& tree_bytes = message_.tree();
+  if (!tree_bytes.Has(item)) {
     byte_pane_->ClearItem();
     return;
   }
   const auto kind = ItemValueKind(tree_model_->items().value(tree_model_->items().IdAt(item)));
   Text note;
-  if (const TreeBytes::NotMessage* why = tree_bytes_.NotMessageOf(item)) note = why->note;
-  const FieldBytes& field = tree_bytes_.fields[item];
-  byte_pane_->ShowItem(field, tree_bytes_.ItemRange(item), kind ? &*kind : nullptr, field.PayloadRange(), note, scroll);
+  if (const TreeBytes::NotMessage* why = tree_bytes.NotMessageOf(item)) note = why->note;
+  const FieldBytes& field = tree_bytes.fields[item];
+  byte_pane_->ShowItem(field, tree_bytes.ItemRange(item), kind ? &*kind : nullptr, field.PayloadRange(), note, scroll);
 }
 
 void QtWindow::SelectItemAtByte(std::int64_t offset) {
-  const int item = tree_bytes_.DeepestItemAt(offset);
+  const int item = message_.tree().DeepestItemAt(offset);
   if (item < 0 || item >= TreeItemCount()) return;
   ShowTree();
   const QModelIndex index = tree_model_->IndexOfId(tree_model_->items().IdAt(item));
@@ -825,15 +826,11 @@ void QtWindow::ShowTree() {
 void QtWindow::TreeClear() {
   pending_expansions_.clear();
   tree_model_->Clear();
-  tree_bytes_ = TreeBytes();
-  tree_bytes_filled_ = false;
+  pane_generation_ = kNoGeneration;  // the pane takes the message again when the command ends
   byte_pane_->SetBytes({});
 }
 
-TreeBytes* QtWindow::TreeBytesToFill() {
-  tree_bytes_filled_ = true;
-  return &tree_bytes_;
-}
+CurrentMessage* QtWindow::Message() { return &message_; }
 
 int QtWindow::TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) {
   TreeItems& items = tree_model_->items();

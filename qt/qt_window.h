@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "app/event_table.h"
+#include "protobuf/current_message.h"
 #include "window/window.h"
 #include "window/window_description.h"
 
@@ -103,7 +104,7 @@ class QtWindow : public QWidget, public Window {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int index) override;
   int TreeCurrentItem() override;
-  TreeBytes* TreeBytesToFill() override;
+  CurrentMessage* Message() override;
 
   // --- For the program and the tests -----------------------------------------
   // Runs the command wired to (control, event), then shows what it added to
@@ -233,8 +234,9 @@ class QtWindow : public QWidget, public Window {
   int tab_strip_height_ = 0;
   QSize described_size_;  // the window's inner size as it opened
 
-  TreeBytes tree_bytes_;
-  bool tree_bytes_filled_ = false;  // handed out since the pane last took it
+  CurrentMessage message_;
+  static constexpr std::uint64_t kNoGeneration = ~std::uint64_t{0};
+  std::uint64_t pane_generation_ = 0;  // the message's generation the byte pane shows
   BytePane* byte_pane_ = nullptr;
   StatusLine* status_line_ = nullptr;
   bool byte_pane_shown_ = false;

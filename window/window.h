@@ -19,6 +19,8 @@
 
 namespace wirekit {
 
+class CurrentMessage;  // protobuf/current_message.h: the commands' own type, only passed through here
+
 // Character format of the rich edit box's current selection.
 struct CharFormat {
   Text face;                          // face name, GBK
@@ -90,11 +92,14 @@ class Window {
   virtual bool TreeHasChildren(int index) = 0;
   virtual void TreeExpand(int index) = 0;
   virtual int TreeCurrentItem() = 0;  // -1 when no item is selected
-  // Where the items stand in the decoded bytes (see tree_bytes.h): the
-  // command that fills the tree fills this record too, item by item as it
-  // adds them. TreeClear empties it. nullptr from a window that keeps no such
-  // record (the CLI's printing window, which keeps no items either).
-  virtual TreeBytes* TreeBytesToFill() = 0;
+
+  // --- The message the tree shows -------------------------------------------
+  // The one owner of the decoded message, its source and its items' bytes
+  // (see protobuf/current_message.h): the command that fills the tree fills
+  // it too, and every command that needs the message asks it. The window
+  // only keeps it; nullptr from a window that keeps no message (the CLI's
+  // printing window, which keeps no items either).
+  virtual CurrentMessage* Message() = 0;
 };
 
 }  // namespace wirekit

@@ -179,5 +179,21 @@ TEST_F(InputFormChoiceTest, AFileIsDecodedWithoutTouchingTheInputBox) {
   EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("无法读取文件：/nonexistent/capture.bin: No such file or directory"));
 }
 
+// The message a file brought is the current one: builder code describes the
+// file, not the input box's old text; a decode of the box takes over again.
+TEST_F(InputFormChoiceTest, BuilderCodeDescribesTheFileLastOpened) {
+  window_.SetText(kInputBox, "08 01");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  DeserialiseFile(window_, File("abc.bin", "\x12\x03" "abc").string());
+  ASSERT_TRUE(Click(kMenuGenerateCode));
+  const Text code = window_.clipboard().value_or(Text());
+  EXPECT_NE(code.find("pb.setStr (\xA1\xB0" "12\xA1\xB1, \"abc\")"), std::string::npos) << code;
+  EXPECT_EQ(code.find("pb.setVarint"), std::string::npos) << code;
+
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  ASSERT_TRUE(Click(kMenuGenerateCode));
+  EXPECT_NE(window_.clipboard()->find("pb.setVarint (\xA1\xB0" "08\xA1\xB1, 1)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace wirekit

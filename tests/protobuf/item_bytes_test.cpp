@@ -153,8 +153,8 @@ TEST_F(ItemBytesProperties, GroupsAndFixedWidthFieldsWithEveryWireType) {
   const Bytes message = testing::FromSpaced("0B 08 01 0C 15 00 00 B0 40 19 00 00 00 00 00 00 F0 3F");
   ProtobufDecoder decoder;
   ASSERT_NE(decoder.Parse(message, DecodeOptions{.full = true}), kNoNode);
-  TreeBytes& record = *window_.TreeBytesToFill();
-  record.message = message;
+  window_.Message()->Take(CurrentMessage::Source::kBytes, message);
+  TreeBytes& record = window_.Message()->TreeToFill();
   ItemBytesRecorder recorder(decoder, record, nullptr);
   ShowInTree(decoder, window_, &recorder);
   ASSERT_EQ(record.ItemCount(), 7);
