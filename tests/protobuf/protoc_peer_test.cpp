@@ -25,6 +25,7 @@
 #include "platform/encoding.h"
 #include "protobuf/protobuf_decoder.h"
 #include "tests/support/message_generator.h"
+#include "tests/support/protoc_run.h"
 
 namespace wirekit {
 namespace {
@@ -43,43 +44,10 @@ struct Field {
 
 // --- protoc's side -----------------------------------------------------------
 
-struct ProtocRun {
-  int status = -1;
-  std::string output;
-};
-
-class TempFile {
- public:
-  TempFile() {
-    char name[] = "/tmp/wirekit-peer-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    path_ = name;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-ProtocRun RunCommand(const std::string& command) {
-  ProtocRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-ProtocRun DecodeRaw(const Bytes& message) {
-  TempFile file;
-  std::ofstream(file.path(), std::ios::binary).write(reinterpret_cast<const char*>(message.data()),
-                                                     static_cast<std::streamsize>(message.size()));
-  return RunCommand("protoc --decode_raw < " + file.path() + " 2>&1");
-}
+using testing::DecodeRaw;
+using testing::ProtocRun;
+using testing::RunCommand;
+using testing::TempFile;
 
 // protoc writes bytes C-escaped: \n \r \t \" \' \\ and \ooo.
 std::string Unescape(std::string_view text) {
