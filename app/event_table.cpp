@@ -11,6 +11,7 @@
 #include "convert/conversion_commands.h"
 #include "convert/key_splitting.h"
 #include "protobuf/protobuf_commands.h"
+#include "protoscope/edit_commands.h"
 #include "rsa/rsa_commands.h"
 #include "script/script_commands.h"
 
@@ -39,6 +40,10 @@ constexpr std::array kRows = {
     EventRow{kMenuGenerateCode, E::kSelected, GenerateCode},
     EventRow{kMenuCopyValue, E::kSelected, CopyValue},
     EventRow{kMenuCopyText, E::kSelected, CopyText},
+    EventRow{kMenuEditValue, E::kSelected, EditValue},
+    EventRow{kMenuDeleteField, E::kSelected, DeleteField},
+    EventRow{kMenuCopyAsText, E::kSelected, CopyFieldAsText},
+    EventRow{kEncodeButton, E::kClicked, EncodeMessageText},
     EventRow{kRsa1Button, E::kClicked, DoNothing},
     EventRow{kRsa2Button, E::kClicked, DoNothing},
     EventRow{kRsaSignButton, E::kClicked, RsaSign},

@@ -14,7 +14,7 @@ namespace {
 const std::map<std::string_view, std::string_view, std::less<>>& InitialTexts() {
   static const std::map<std::string_view, std::string_view, std::less<>> texts = [] {
     std::map<std::string_view, std::string_view, std::less<>> map;
-    for (auto table : {MainWindowDescription().controls, AnalysisControls()}) {
+    for (auto table : {MainWindowDescription().controls, AnalysisControls(), TextPaneControls()}) {
       for (const auto& control : table) map.emplace(control.name, control.initial_text_utf8);
     }
     return map;
@@ -93,7 +93,54 @@ void MemoryWindow::ProcessPendingMessages() { ++pending_message_passes_; }
 
 void MemoryWindow::SetClipboard(std::string_view text) { clipboard_ = Text(text); }
 
-void MemoryWindow::PopupMenu() { ++popup_count_; }
+void MemoryWindow::PopupMenu() {
+  ++popup_count_;
+  popup_extra_items_.clear();
+}
+
+void MemoryWindow::PopupMenuWith(std::span<const std::string_view> extra_items) {
+  ++popup_count_;
+  popup_extra_items_.assign(extra_items.begin(), extra_items.end());
+}
+
+std::optional<Text> MemoryWindow::AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) {
+  dialogs_.push_back({Text(caption), Text(text), {}});
+  while (!dialog_answers_.empty()) {
+    Text answer = std::move(dialog_answers_.front());
+    dialog_answers_.erase(dialog_answers_.begin());
+    Text error = check(answer);
+    if (error.empty()) return answer;
+    dialogs_.back().errors.push_back(std::move(error));
+  }
+  return std::nullopt;
+}
+
+void MemoryWindow::ReplaceText(std::string_view control, std::string_view text) {
+  std::string* target = Find(control);
+  if (target == nullptr) return;
+  auto& history = undo_[std::string(control)];
+  history.push_back(std::move(*target));
+  target->assign(text);
+}
+
+bool MemoryWindow::Undo(std::string_view control) {
+  auto it = undo_.find(control);
+  std::string* target = Find(control);
+  if (it == undo_.end() || it->second.empty() || target == nullptr) return false;
+  *target = std::move(it->second.back());
+  it->second.pop_back();
+  return true;
+}
+
+void MemoryWindow::PlaceCursor(std::string_view control, int line, int column) {
+  if (Find(control) != nullptr) cursors_[std::string(control)] = {line, column};
+}
+
+std::optional<std::pair<int, int>> MemoryWindow::cursor(std::string_view control) const {
+  auto it = cursors_.find(control);
+  if (it == cursors_.end()) return std::nullopt;
+  return it->second;
+}
 
 void MemoryWindow::TreeClear() {
   parent_.clear();
@@ -180,7 +227,7 @@ int MemoryWindow::TreeCurrentItem() { return current_item_; }
 
 bool MemoryWindow::TreeItemBold(int index) const { return Valid(index) && bold_[index]; }
 int MemoryWindow::TreeItemCheck(int index) const { return Valid(index) ? check_[index] : 0; }
-bool MemoryWindow::TreeIsExpanded(int index) const { return Valid(index) && expanded_[index]; }
+bool MemoryWindow::TreeIsExpanded(int index) { return Valid(index) && expanded_[index]; }
 int MemoryWindow::TreeDepth(int index) const { return Valid(index) ? depth_[index] : -1; }
 
 void MemoryWindow::SetCurrentItem(int index) { current_item_ = Valid(index) ? index : -1; }

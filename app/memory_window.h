@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ class MemoryWindow : public Window {
   Text GetText(std::string_view control) override;
   void SetText(std::string_view control, std::string_view text) override;
   void AppendText(std::string_view control, std::string_view text) override;
+  void ReplaceText(std::string_view control, std::string_view text) override;
+  void PlaceCursor(std::string_view control, int line, int column) override;
   void SetCharFormat(std::string_view control, const CharFormat& format) override;
   int GetChoice(std::string_view control) override;
   void SetChoice(std::string_view control, int value) override;
@@ -44,6 +48,8 @@ class MemoryWindow : public Window {
   void ProcessPendingMessages() override;
   void SetClipboard(std::string_view text) override;
   void PopupMenu() override;
+  void PopupMenuWith(std::span<const std::string_view> extra_items) override;
+  std::optional<Text> AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) override;
   void TreeClear() override;
   int TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) override;
   int TreeItemCount() override;
@@ -53,6 +59,8 @@ class MemoryWindow : public Window {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int index) override;
   int TreeCurrentItem() override;
+  void TreeSelect(int index) override { SetCurrentItem(index); }
+  bool TreeIsExpanded(int index) override;
   CurrentMessage* Message() override { return &message_; }
 
   // --- What a test or wirekit-cli reads back --------------------------------
@@ -68,7 +76,6 @@ class MemoryWindow : public Window {
   std::string_view TreeItemTextView(int index) const;
   bool TreeItemBold(int index) const;
   int TreeItemCheck(int index) const;
-  bool TreeIsExpanded(int index) const;
   int TreeDepth(int index) const;  // 0 for a top-level item
   // What the command that filled the tree recorded of its items' bytes.
   const TreeBytes& tree_bytes() const { return message_.tree(); }
@@ -76,6 +83,25 @@ class MemoryWindow : public Window {
 
   // Makes `index` the tree's current item (-1 for none), as a click would.
   void SetCurrentItem(int index);
+
+  // Undoes the last ReplaceText of the control, as the box's undo would;
+  // false when there is none to undo.
+  bool Undo(std::string_view control);
+  // Where PlaceCursor put a box's cursor (line, column), if anywhere.
+  std::optional<std::pair<int, int>> cursor(std::string_view control) const;
+  // The extra menu items of the last popup.
+  const std::vector<std::string>& popup_extra_items() const { return popup_extra_items_; }
+
+  // AskValue: the texts the user "types", tried in turn on 确定 until one is
+  // accepted; when none is left the dialog is cancelled. Each dialog is
+  // recorded with what it offered and the answers its check gave.
+  void set_dialog_answers(std::vector<Text> answers) { dialog_answers_ = std::move(answers); }
+  struct DialogRecord {
+    Text caption;
+    Text offered;
+    std::vector<Text> errors;
+  };
+  const std::vector<DialogRecord>& dialogs() const { return dialogs_; }
 
  private:
   bool Valid(int index) const { return index >= 0 && index < static_cast<int>(parent_.size()); }
@@ -105,6 +131,11 @@ class MemoryWindow : public Window {
   std::string text_buffer_;
   int current_item_ = -1;
   CurrentMessage message_;
+  std::map<std::string, std::vector<Text>, std::less<>> undo_;  // texts ReplaceText replaced, by control
+  std::map<std::string, std::pair<int, int>, std::less<>> cursors_;
+  std::vector<std::string> popup_extra_items_;
+  std::vector<Text> dialog_answers_;
+  std::vector<DialogRecord> dialogs_;
 };
 
 }  // namespace wirekit

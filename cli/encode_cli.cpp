@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "cli/cli_io.h"
-#include "convert/byte_list.h"
-#include "convert/hex_text.h"
 #include "platform/encoding.h"
 #include "platform/file_bytes.h"
+#include "protobuf/input_forms.h"
 #include "protoscope/assembler.h"
-#include "rsa/base64_codec.h"
 
 namespace wirekit::cli {
 namespace {
@@ -26,30 +24,6 @@ constexpr std::array<std::pair<std::string_view, OutputForm>, 5> kOutputForms = 
     {"escaped", OutputForm::kEscaped},
     {"bytes", OutputForm::kBytes},
 }};
-
-std::string Escaped(const Bytes& bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const std::uint8_t b : bytes) {
-    switch (b) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\'': out += "\\'"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (b >= 0x20 && b < 0x7F) {
-          out.push_back(static_cast<char>(b));
-        } else {
-          const char octal[] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
-                                static_cast<char>('0' + (b & 7))};
-          out.append(octal, sizeof octal);
-        }
-    }
-  }
-  return out;
-}
 
 // The input's bytes untouched: TEXT, else --input FILE, else standard input.
 struct EncodeInput {
@@ -84,15 +58,15 @@ std::optional<OutputForm> OutputFormNamed(std::string_view name) {
 }
 
 std::string FormatBytes(const Bytes& bytes, OutputForm form) {
-  std::string out;
+  // The forms as the input forms write them, so that --from reads them back.
   switch (form) {
-    case OutputForm::kHex: AppendSpacedHex(out, bytes); break;
-    case OutputForm::kBinary: out.assign(bytes.begin(), bytes.end()); break;
-    case OutputForm::kBase64: out = Base64Encode(bytes); break;
-    case OutputForm::kEscaped: out = Escaped(bytes); break;
-    case OutputForm::kBytes: out = FormatByteList(bytes); break;
+    case OutputForm::kHex: return WriteInputForm(bytes, InputForm::kHex);
+    case OutputForm::kBinary: break;
+    case OutputForm::kBase64: return WriteInputForm(bytes, InputForm::kBase64);
+    case OutputForm::kEscaped: return WriteInputForm(bytes, InputForm::kEscaped);
+    case OutputForm::kBytes: return WriteInputForm(bytes, InputForm::kBytes);
   }
-  return out;
+  return WriteInputForm(bytes, InputForm::kBinary);
 }
 
 std::optional<std::string_view> ProtoscopeTextOf(std::string_view input, std::string& converted, std::string& error) {

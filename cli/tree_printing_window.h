@@ -42,6 +42,10 @@ class TreePrintingWindow : public Window, public TreeListener {
   Text GetText(std::string_view control) override { return inner_.GetText(control); }
   void SetText(std::string_view control, std::string_view text) override { inner_.SetText(control, text); }
   void AppendText(std::string_view control, std::string_view text) override { inner_.AppendText(control, text); }
+  void ReplaceText(std::string_view control, std::string_view text) override { inner_.ReplaceText(control, text); }
+  void PlaceCursor(std::string_view control, int line, int column) override {
+    inner_.PlaceCursor(control, line, column);
+  }
   void SetCharFormat(std::string_view control, const CharFormat& format) override {
     inner_.SetCharFormat(control, format);
   }
@@ -52,6 +56,10 @@ class TreePrintingWindow : public Window, public TreeListener {
   void ProcessPendingMessages() override { inner_.ProcessPendingMessages(); }
   void SetClipboard(std::string_view text) override { inner_.SetClipboard(text); }
   void PopupMenu() override { inner_.PopupMenu(); }
+  void PopupMenuWith(std::span<const std::string_view> extra_items) override { inner_.PopupMenuWith(extra_items); }
+  std::optional<Text> AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) override {
+    return inner_.AskValue(caption, text, check);
+  }
 
   void TreeClear() override;
   // REQUIRES: parent is -1, the item last added or one of its ancestors.
@@ -63,6 +71,8 @@ class TreePrintingWindow : public Window, public TreeListener {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int) override {}
   int TreeCurrentItem() override { return -1; }
+  void TreeSelect(int) override {}
+  bool TreeIsExpanded(int) override { return false; }
   // Keeps no record of bytes: `decode --detail` runs against an in-memory
   // window, which does.
   CurrentMessage* Message() override { return nullptr; }

@@ -136,6 +136,62 @@ FormResult ReadBareHex(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+std::string WriteBase64(std::span<const std::uint8_t> bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t left = bytes.size() - at;
+    const std::uint32_t group = (std::uint32_t{bytes[at]} << 16) | (left > 1 ? std::uint32_t{bytes[at + 1]} << 8 : 0) |
+                                (left > 2 ? std::uint32_t{bytes[at + 2]} : 0);
+    out.push_back(kDigits[group >> 18]);
+    out.push_back(kDigits[(group >> 12) & 63]);
+    out.push_back(left > 1 ? kDigits[(group >> 6) & 63] : '=');
+    out.push_back(left > 2 ? kDigits[group & 63] : '=');
+  }
+  return out;
+}
+
+std::string WriteEscaped(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const std::uint8_t b : bytes) {
+    switch (b) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (b >= 0x20 && b < 0x7F) {
+          out.push_back(static_cast<char>(b));
+        } else {
+          const char octal[] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
+                                static_cast<char>('0' + (b & 7))};
+          out.append(octal, sizeof octal);
+        }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string WriteInputForm(std::span<const std::uint8_t> bytes, InputForm form) {
+  switch (form) {
+    case InputForm::kHex:
+    case InputForm::kAuto: return SharedBytesHelper().HexEncodeSpaced(bytes);
+    case InputForm::kBase64: return WriteBase64(bytes);
+    case InputForm::kEscaped: return WriteEscaped(bytes);
+    case InputForm::kBytes: return FormatByteList(bytes);
+    case InputForm::kBinary: break;
+  }
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 InputForm InputFormOfChoice(int index) {
   if (index < 0 || index > static_cast<int>(InputForm::kBytes)) return InputForm::kHex;
   return static_cast<InputForm>(index);

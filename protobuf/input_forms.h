@@ -111,6 +111,13 @@ struct FormResult {
 };
 // REQUIRES: form is not kBinary (nothing to convert).
 FormResult ReadInputForm(std::string_view input, InputForm form);
+// The text of `bytes` in `form`, one line, that ReadInputForm reads back as
+// exactly those bytes: hex as uppercase pairs separated by one space (also
+// for auto, which detects it as hex), standard base64 with padding, escaped
+// as C writes it (\\ \" \' \n \r \t, printable ASCII as it is, other bytes
+// as three octal digits), bytes as {10,6,228}. ASCII only. Binary: the bytes.
+std::string WriteInputForm(std::span<const std::uint8_t> bytes, InputForm form);
+
 // The form auto detection picks for `input`.
 InputForm DetectInputForm(std::string_view input);
 

@@ -101,7 +101,7 @@ DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t>
 }
 
 DeserialiseResult DecodeAsCurrent(Window& window, std::span<const std::uint8_t> message, const MessageOrigin& origin,
-                                  TreeListener* listener) {
+                                  TreeListener* listener, const std::function<bool(int item)>& expand) {
   DeserialiseResult result;
   if (message.empty()) {
     result.no_bytes = true;
@@ -120,8 +120,8 @@ DeserialiseResult DecodeAsCurrent(Window& window, std::span<const std::uint8_t> 
       // A window that keeps the message gets its items' bytes with the items.
       std::optional<ItemBytesRecorder> recorder;
       if (owner != nullptr) recorder.emplace(decoder, owner->TreeToFill(), listener);
-      ShowInTree(decoder, window, recorder ? &*recorder : listener).ForEach([&window](int item) {
-        window.TreeExpand(item);
+      ShowInTree(decoder, window, recorder ? &*recorder : listener).ForEach([&window, &expand](int item) {
+        if (!expand || expand(item)) window.TreeExpand(item);
       });
     } else {
       result.not_message = *decoder.WhyNotMessage(kRootNode);
@@ -144,7 +144,24 @@ void ShowPath(Window& window) {
   window.MessageBox(ItemPath(window, item), kPathCaption);
 }
 
-void PopupTreeMenu(Window& window) { window.PopupMenu(); }
+void PopupTreeMenu(Window& window) {
+  const CurrentMessage* message = window.Message();
+  const int item = window.TreeCurrentItem();
+  if (message == nullptr || !message->tree().Has(item)) {
+    window.PopupMenu();
+    return;
+  }
+  static constexpr std::string_view kOnValueLines[] = {kMenuEditValue};
+  static constexpr std::string_view kOnHeaders[] = {kMenuDeleteField, kMenuCopyAsText};
+  const int value = window.TreeItemValue(item);
+  if (value == kItemHeader) {
+    window.PopupMenuWith(kOnHeaders);
+  } else if (value != kItemLength) {
+    window.PopupMenuWith(kOnValueLines);
+  } else {
+    window.PopupMenu();
+  }
+}
 
 void CopyText(Window& window) {
   const int item = window.TreeCurrentItem();

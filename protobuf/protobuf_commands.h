@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,8 +68,10 @@ void DecodeCurrentAgain(Window& window);
 DeserialiseResult DeserialiseBytes(Window& window, std::span<const std::uint8_t> message,
                                    TreeListener* listener = nullptr);
 // The same, the bytes coming from `origin`.
+// `expand` says which items with children to expand (none given: all).
 DeserialiseResult DecodeAsCurrent(Window& window, std::span<const std::uint8_t> message, const MessageOrigin& origin,
-                                  TreeListener* listener = nullptr);
+                                  TreeListener* listener = nullptr,
+                                  const std::function<bool(int item)>& expand = nullptr);
 
 // Input refused: the tree empty, no current message, the protobuf page shown.
 void ForgetCurrentMessage(Window& window);
@@ -76,7 +79,10 @@ void ForgetCurrentMessage(Window& window);
 // Double-click on the tree: for a value line, a message box with its path.
 void ShowPath(Window& window);
 
-// Right-button press on the tree: pops up the menu.
+// Right-button press on the tree: pops up the menu, with the edit items
+// after the described ones on the lines they apply to (修改值… on a value
+// line, 删除字段 and 复制为文本 on a header) while the window keeps the
+// current message.
 void PopupTreeMenu(Window& window);
 
 // Menu items: the current item's text, or the text between "value: " and the

@@ -282,6 +282,16 @@ void EditBox::Append(QStringView text) {
   cursor.endEditBlock();
 }
 
+void EditBox::Replace(QStringView text) {
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+  InsertText(cursor, text);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+}
+
 bool EditBox::SamePlace(int a, int b) const {
   QTextBlock block = document()->findBlock(a);
   int at = a;

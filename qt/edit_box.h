@@ -56,6 +56,9 @@ class EditBox : public QPlainTextEdit {
   void SetText(const QString& text);
   // Inserts `text` at the end as one undoable edit, its long lines in pieces.
   void Append(QStringView text);
+  // Replaces the whole text as one undoable edit (undo brings the text
+  // before back), its long lines in pieces.
+  void Replace(QStringView text);
 
   // Called once per change of the text: an edit, a paste, an undo, SetText,
   // Append.

@@ -11,7 +11,8 @@
 // protobuf page with the byte pane shown and a field lit up, then one of a
 // message with fixed-width fields and a group decoded with 全部类型 on, then
 // one of two gRPC frames (the second no message, the status line saying
-// why), then one with a .proto of the sample loaded and its type chosen in 结构, and
+// why), then one with a .proto of the sample loaded and its type chosen in 结构, one
+// with the text pane shown and one of the 修改值 dialog on a value, and
 // exits. The shots leave the remembered choices as they were.
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,8 @@
 #include "qt/qt_translations.h"
 #include "qt/qt_window.h"
 #include "qt/schema_strip.h"
+#include "qt/value_dialog.h"
+#include "protoscope/assembler.h"
 #include "window/control_names.h"
 
 namespace {
@@ -62,7 +65,15 @@ void ShowBytePane(wirekit::QtWindow& window, bool shown) {
   window.SetBytePaneShown(shown);
 }
 
-bool Save(wirekit::QtWindow& window, const QString& dir, const QString& name) {
+void ShowTextPane(wirekit::QtWindow& window, bool shown) {
+  if (auto* box = dynamic_cast<QCheckBox*>(window.ControlWidget(wirekit::kTextPaneBox))) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(shown);
+  }
+  window.SetTextPaneShown(shown);
+}
+
+bool Save(QWidget& window, const QString& dir, const QString& name) {
   QApplication::processEvents();
   const QString path = QDir(dir).filePath(name);
   if (window.grab().save(path)) return true;
@@ -125,6 +136,26 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   window.SelectPage(1);
   saved = Save(window, dir, QStringLiteral("wirekit-grpc.png")) && saved;
   window.SetChoice(wirekit::kInputFormList, form_was);
+
+  const bool text_was_shown = window.text_pane_shown();
+  window.SetText(wirekit::kInputBox, kSampleInput);
+  window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
+  ShowTextPane(window, true);
+  window.SelectTreeItem(kShownItem);
+  saved = Save(window, dir, QStringLiteral("wirekit-text-pane.png")) && saved;
+  ShowTextPane(window, text_was_shown);
+
+  // The dialog as the user left it: a quote not closed, and why.
+  wirekit::ValueDialog dialog(QString::fromUtf8("修改值"), QStringLiteral("\"hello, world"), &window);
+  dialog.set_check([](const QString& text) {
+    const auto error = wirekit::Assemble(text.toStdString()).error;
+    return error ? QString::fromUtf8("第 %1 个字符：").arg(error->column) + QString::fromStdString(error->what)
+                 : QString();
+  });
+  dialog.show();
+  dialog.TryAccept();
+  saved = Save(dialog, dir, QStringLiteral("wirekit-edit-value.png")) && saved;
+  dialog.hide();
   ShowBytePane(window, pane_was_shown);
   saved = SaveSchemaShot(window, dir) && saved;
   return saved ? 0 : 1;

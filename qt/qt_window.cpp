@@ -24,7 +24,9 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTextCharFormat>
+#include <QTextBlock>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolTip>
 #include <algorithm>
 #include <cassert>
@@ -42,7 +44,9 @@
 #include "qt/status_line.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
+#include "qt/value_dialog.h"
 #include "qt/wrapped_label.h"
+#include "protoscope/edit_commands.h"
 
 namespace wirekit {
 namespace {
@@ -187,12 +191,29 @@ void QtWindow::BuildTabControl() {
 
   for (const ControlDescription& control : d.controls) BuildControl(control, pages_.at(control.page));
   for (const ControlDescription& control : AnalysisControls()) BuildControl(control, pages_.at(control.page));
+  text_pane_ = new QWidget(pages_.at(1));
+  text_pane_->setObjectName(QStringLiteral("text_pane"));
+  text_pane_->hide();
+  {
+    auto* layout = new QVBoxLayout(text_pane_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (const ControlDescription& control : TextPaneControls()) {
+      BuildControl(control, text_pane_);
+      layout->addWidget(Find(control.name)->widget, control.kind == ControlKind::kEdit ? 1 : 0,
+                        control.kind == ControlKind::kButton ? Qt::AlignRight : Qt::Alignment());
+    }
+    Find(kMessageTextBox)->plain_edit->setWordWrapMode(QTextOption::NoWrap);
+  }
   RestoreChoices();
   schema_strip_ = std::make_unique<SchemaStrip>(Find(kSchemaTypeList)->list);
   schema_strip_->Restore();
   // A new way of reading the message shows at once, as the byte pane does.
   connect(Find(kFullDecodingBox)->check_box, &QCheckBox::toggled, this, [this] { DecodeAgain(); });
   connect(Find(kInputFormList)->list, &QComboBox::currentIndexChanged, this, [this] { DecodeAgain(); });
+  connect(Find(kTextPaneBox)->check_box, &QCheckBox::toggled, this, [this](bool on) { SetTextPaneShown(on); });
+  SetTextPaneShown(GetChoice(kTextPaneBox) == 1);
+  LayOutTreeArea();
   status_line_->raise();
   tree_view_->viewport()->installEventFilter(this);
   connect(Find(kBytePaneBox)->check_box, &QCheckBox::toggled, this, [this](bool on) { SetBytePaneShown(on); });
@@ -394,6 +415,7 @@ void QtWindow::RunGuarded(const std::function<void()>& action) {
     pane_generation_ = message_.generation();
     byte_pane_->SetBytes(message_.bytes());
   }
+  RefreshTextPane();
 }
 
 void QtWindow::RunCommand(std::string_view control, Event event) {
@@ -550,7 +572,7 @@ void QtWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void QtWindow::LayOutTreeArea() {
-  if (tab_host_ == nullptr || tree_view_ == nullptr) return;
+  if (tab_host_ == nullptr || tree_view_ == nullptr || text_pane_ == nullptr) return;
   const WindowDescription& d = MainWindowDescription();
   // What the user enlarged the window by; the described places stay as they
   // are at the described size.
@@ -562,16 +584,23 @@ void QtWindow::LayOutTreeArea() {
 
   const ControlDescription* tree = FindControl(tree_view_->objectName().toUtf8().toStdString());
   const QRect area(tree->left, tree->top, tree->width + grown.width(), tree->height + grown.height());
-  if (!byte_pane_shown_) {
-    tree_view_->setGeometry(area);
-    byte_pane_->hide();
-  } else {
-    constexpr int kGap = 4;
+  // The panes shown take the right of the tree's place: the byte pane at
+  // the far right, the text pane left of it, the tree the rest.
+  constexpr int kGap = 4;
+  int right = area.right() + 1;
+  if (byte_pane_shown_) {
     const int pane_width = std::min(byte_pane_->sizeHint().width(), area.width() / 2 + area.width() / 4);
-    tree_view_->setGeometry(area.left(), area.top(), area.width() - pane_width - kGap, area.height());
-    byte_pane_->setGeometry(area.right() + 1 - pane_width, area.top(), pane_width, area.height());
-    byte_pane_->show();
+    byte_pane_->setGeometry(right - pane_width, area.top(), pane_width, area.height());
+    right -= pane_width + kGap;
   }
+  byte_pane_->setVisible(byte_pane_shown_);
+  if (text_pane_shown_) {
+    const int pane_width = (right - area.left()) * 9 / 20;
+    text_pane_->setGeometry(right - pane_width, area.top(), pane_width, area.height());
+    right -= pane_width + kGap;
+  }
+  text_pane_->setVisible(text_pane_shown_);
+  tree_view_->setGeometry(area.left(), area.top(), right - area.left(), area.height());
   PlaceStatusLine();
 }
 
@@ -583,6 +612,19 @@ void QtWindow::PlaceStatusLine() {
                    tree_view_->viewport()->size());
   const int height = FindControl(kStatusLabel)->height;
   status_line_->setGeometry(rows.left(), rows.bottom() + 1 - height, rows.width(), height);
+}
+
+void QtWindow::SetTextPaneShown(bool shown) {
+  if (shown == text_pane_shown_) return;
+  text_pane_shown_ = shown;
+  LayOutTreeArea();
+  if (shown) RefreshTextPane();
+}
+
+void QtWindow::RefreshTextPane() {
+  if (!text_pane_shown_ || text_pane_generation_ == message_.generation()) return;
+  text_pane_generation_ = message_.generation();
+  ShowMessageText(*this);
 }
 
 void QtWindow::SetBytePaneShown(bool shown) {
@@ -658,6 +700,59 @@ void QtWindow::SetText(std::string_view control, std::string_view text) {
   }
   c->text.assign(text);
   c->text_valid = true;
+}
+
+void QtWindow::ReplaceText(std::string_view control, std::string_view text) {
+  Control* c = Find(control);
+  if (c == nullptr) return;
+  if (c->plain_edit == nullptr) {
+    SetText(control, text);
+    return;
+  }
+  c->plain_edit->Replace(EditTextToQString(text));
+  c->text.assign(text);
+  c->text_valid = true;
+}
+
+void QtWindow::PlaceCursor(std::string_view control, int line, int column) {
+  Control* c = Find(control);
+  if (c == nullptr) return;
+  if (c->line_edit != nullptr) {
+    c->line_edit->setCursorPosition(column - 1);
+    c->line_edit->setFocus();
+    return;
+  }
+  if (c->plain_edit == nullptr) return;
+  // Lines may be kept as several blocks (see EditBox): count lines by the
+  // blocks that start one, and columns in characters along the line.
+  int at_line = 0;
+  int at_column = 1;
+  int position = -1;
+  for (QTextBlock block = c->plain_edit->document()->begin(); block.isValid() && position < 0; block = block.next()) {
+    if (!EditBox::ContinuesLine(block)) {
+      ++at_line;
+      at_column = 1;
+    }
+    if (at_line < line) continue;
+    if (at_line > line) break;
+    const QString text = block.text();
+    for (int i = 0; i <= text.size(); ++i) {
+      const bool last_of_line = i == text.size() && !(block.next().isValid() && EditBox::ContinuesLine(block.next()));
+      if (at_column == column && (i < text.size() || last_of_line)) {
+        position = block.position() + i;
+        break;
+      }
+      if (i < text.size()) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) ++i;
+        ++at_column;
+      }
+    }
+  }
+  QTextCursor cursor = c->plain_edit->textCursor();
+  if (position >= 0) cursor.setPosition(position);
+  c->plain_edit->setTextCursor(cursor);
+  c->plain_edit->ensureCursorVisible();
+  c->plain_edit->setFocus();
 }
 
 void QtWindow::AppendText(std::string_view control, std::string_view text) {
@@ -758,13 +853,59 @@ void QtWindow::SetClipboard(std::string_view text) { QGuiApplication::clipboard(
 
 std::optional<Text> QtWindow::clipboard() const { return QStringToGbk(QGuiApplication::clipboard()->text()); }
 
-void QtWindow::PopupMenu() {
+void QtWindow::PopupMenuWith(std::span<const std::string_view> extra_items) {
   ++popup_count_;
+  last_popup_extra_.assign(extra_items.begin(), extra_items.end());
+  ShowSchemaMenuItems();
+  QMenu menu(this);
+  for (QAction* action : menu_->actions()) {
+    if (action->isVisible()) menu.addAction(action);
+  }
+  menu.addSeparator();
+  for (std::string_view caption : extra_items) {
+    QAction* action = menu.addAction(Utf8(caption));
+    action->setObjectName(Utf8(caption));
+    connect(action, &QAction::triggered, this, [this, caption] { RunEvent(caption, Event::kSelected); });
+  }
+  if (!test_mode_) {
+    menu.exec(QCursor::pos());
+    return;
+  }
+  for (QAction* action : menu.actions()) {
+    if (!menu_choice_.empty() && !action->isSeparator() && action->text() == Utf8(menu_choice_)) action->trigger();
+  }
+}
+
+std::optional<Text> QtWindow::AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) {
+  if (test_mode_) {
+    dialogs_.push_back({Text(caption), Text(text), {}});
+    while (!dialog_answers_.empty()) {
+      Text answer = std::move(dialog_answers_.front());
+      dialog_answers_.pop_front();
+      Text error = check(answer);
+      if (error.empty()) return answer;
+      dialogs_.back().errors.push_back(std::move(error));
+    }
+    return std::nullopt;
+  }
+  ValueDialog dialog(GbkToQString(caption), GbkToQString(text), this);
+  dialog.set_check([&check](const QString& value) { return GbkToQString(check(QStringToGbk(value))); });
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return QStringToGbk(dialog.value());
+}
+
+void QtWindow::ShowSchemaMenuItems() {
   const bool has_tree = TreeItemCount() > 0;
   const bool has_own_schema = QFile::exists(QFile::decodeName(SchemaStrip::UserSchemaPath().c_str()));
   schema_separator_->setVisible(has_tree || has_own_schema);
   infer_action_->setVisible(has_tree);
   export_action_->setVisible(has_own_schema);
+}
+
+void QtWindow::PopupMenu() {
+  ++popup_count_;
+  last_popup_extra_.clear();
+  ShowSchemaMenuItems();
   if (!test_mode_) {
     menu_->exec(QCursor::pos());  // a chosen item triggers its action: its event runs after this command
     return;
@@ -877,6 +1018,16 @@ void QtWindow::TreeExpand(int index) {
   }
   ShowTree();
   tree_view_->expand(tree_model_->IndexOfId(id));
+}
+
+void QtWindow::TreeSelect(int index) {
+  SelectTreeItem(index);
+  if (index >= 0) tree_view_->scrollTo(tree_view_->currentIndex());
+}
+
+bool QtWindow::TreeIsExpanded(int index) {
+  if (ValidIndex(index) < 0) return false;
+  return tree_view_->isExpanded(tree_model_->IndexOfId(tree_model_->items().IdAt(index)));
 }
 
 int QtWindow::TreeCurrentItem() {

@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,8 @@ class QtWindow : public QWidget, public Window {
   Text GetText(std::string_view control) override;
   void SetText(std::string_view control, std::string_view text) override;
   void AppendText(std::string_view control, std::string_view text) override;
+  void ReplaceText(std::string_view control, std::string_view text) override;
+  void PlaceCursor(std::string_view control, int line, int column) override;
   void SetCharFormat(std::string_view control, const CharFormat& format) override;
   int GetChoice(std::string_view control) override;
   void SetChoice(std::string_view control, int value) override;
@@ -95,6 +98,8 @@ class QtWindow : public QWidget, public Window {
   void ProcessPendingMessages() override;
   void SetClipboard(std::string_view text) override;
   void PopupMenu() override;
+  void PopupMenuWith(std::span<const std::string_view> extra_items) override;
+  std::optional<Text> AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) override;
   void TreeClear() override;
   int TreeAddItem(int parent, std::string_view text, int value, bool bold, int check) override;
   int TreeItemCount() override;
@@ -104,6 +109,8 @@ class QtWindow : public QWidget, public Window {
   bool TreeHasChildren(int index) override;
   void TreeExpand(int index) override;
   int TreeCurrentItem() override;
+  void TreeSelect(int index) override;
+  bool TreeIsExpanded(int index) override;
   CurrentMessage* Message() override;
 
   // --- For the program and the tests -----------------------------------------
@@ -143,7 +150,25 @@ class QtWindow : public QWidget, public Window {
   BytePane* byte_pane() const { return byte_pane_; }
   // As a click on the byte at `offset` in the pane does.
   void SelectItemAtByte(std::int64_t offset);
+  // The text pane beside the tree (and left of the byte pane): the current
+  // message as protoscope text and the 编码 button; it follows every change
+  // of the current message while shown. Hidden, the page is as described.
+  void SetTextPaneShown(bool shown);
+  bool text_pane_shown() const { return text_pane_shown_; }
+  QWidget* text_pane() const { return text_pane_; }
   void set_test_mode(bool on) { test_mode_ = on; }
+  // Test mode: the texts the 修改值 dialog "is given", tried in turn until its
+  // check accepts one (none left: cancelled); what each dialog offered and
+  // the errors it showed.
+  void set_dialog_answers(std::vector<Text> answers) { dialog_answers_.assign(answers.begin(), answers.end()); }
+  struct DialogRecord {
+    Text caption;
+    Text offered;
+    std::vector<Text> errors;
+  };
+  const std::vector<DialogRecord>& dialogs() const { return dialogs_; }
+  // The extra items of the last popup menu.
+  const std::vector<std::string_view>& last_popup_extra() const { return last_popup_extra_; }
   // Test mode: the item the popup menu "chooses" (a menu caption), or empty
   // for closing the menu without a choice.
   void set_menu_choice(std::string_view caption) { menu_choice_ = caption; }
@@ -196,6 +221,10 @@ class QtWindow : public QWidget, public Window {
   void PlaceStatusLine();
   // The byte pane follows the tree's current item.
   void ShowCurrentItemBytes(bool scroll);
+  // The schema items of the menu, on the lines and with the files they need.
+  void ShowSchemaMenuItems();
+  // The text pane takes the current message's text when it shows another.
+  void RefreshTextPane();
   Control* Find(std::string_view control);
   QString EditContent(const Control& control) const;
   void RunCommand(std::string_view control, Event event);
@@ -241,6 +270,9 @@ class QtWindow : public QWidget, public Window {
   StatusLine* status_line_ = nullptr;
   bool byte_pane_shown_ = false;
   bool selecting_from_pane_ = false;
+  QWidget* text_pane_ = nullptr;
+  bool text_pane_shown_ = false;
+  std::uint64_t text_pane_generation_ = kNoGeneration;  // the message's generation the text pane shows
 
   std::optional<std::string> last_decoded_file_;  // the tree shows this file, not the input box
   bool running_command_ = false;
@@ -253,6 +285,9 @@ class QtWindow : public QWidget, public Window {
 
   bool test_mode_ = false;
   std::string menu_choice_;
+  std::vector<std::string_view> last_popup_extra_;
+  std::deque<Text> dialog_answers_;
+  std::vector<DialogRecord> dialogs_;
   std::string file_choice_;
   std::vector<std::string> schema_choice_;
   std::string export_choice_;

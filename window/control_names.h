@@ -47,6 +47,11 @@ inline constexpr std::string_view kTreeView = "树型框1";
 inline constexpr std::string_view kMenuGenerateCode = "生成代码";
 inline constexpr std::string_view kMenuCopyValue = "CopyValue";
 inline constexpr std::string_view kMenuCopyText = "CopyText";
+// The menu's items for edits, after a separator, each on the lines it
+// applies to: a value line (修改值…), a field's header line (删除字段, 复制为文本).
+inline constexpr std::string_view kMenuEditValue = "修改值…";
+inline constexpr std::string_view kMenuDeleteField = "删除字段";
+inline constexpr std::string_view kMenuCopyAsText = "复制为文本";
 
 // The analysis strip on page 1, above the tree view (AnalysisControls()).
 inline constexpr std::string_view kFullDecodingBox = "选择框_全部类型";
@@ -57,6 +62,11 @@ inline constexpr std::string_view kSchemaTypeList = "组合框_结构";
 inline constexpr std::string_view kLoadSchemaButton = "按钮_载入结构";
 // The status line lies over the bottom of the tree view, shown while it has text.
 inline constexpr std::string_view kStatusLabel = "标签_状态";
+// Shows the text pane beside the tree view: the current message as
+// protoscope text in 编辑框_文本, and 按钮_编码 that encodes it.
+inline constexpr std::string_view kTextPaneBox = "选择框_文本";
+inline constexpr std::string_view kMessageTextBox = "编辑框_文本";
+inline constexpr std::string_view kEncodeButton = "按钮_编码";
 // Shows the byte pane beside the tree view (a view choice: no command reads it).
 inline constexpr std::string_view kBytePaneBox = "选择框_字节面板";
 

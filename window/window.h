@@ -12,6 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/text.h"
@@ -51,6 +54,12 @@ class Window {
   virtual void SetText(std::string_view control, std::string_view text) = 0;
   // Appends at the end of an edit box; the old content stays in front.
   virtual void AppendText(std::string_view control, std::string_view text) = 0;
+  // Replaces the content of an edit box as SetText does, as one step of the
+  // box's own undo where it keeps one (undoing brings the text before back).
+  virtual void ReplaceText(std::string_view control, std::string_view text) = 0;
+  // Puts an edit box's cursor at a line and column (both from 1, columns in
+  // characters) and gives the box the focus.
+  virtual void PlaceCursor(std::string_view control, int line, int column) = 0;
   // Sets the character format of the rich edit box's current selection, so
   // that text typed later takes that format.
   virtual void SetCharFormat(std::string_view control, const CharFormat& format) = 0;
@@ -76,6 +85,15 @@ class Window {
   // Pops up the menu "菜单" at the mouse position; a chosen item raises its
   // selected event afterwards.
   virtual void PopupMenu() = 0;
+  // The same menu with `extra_items` (captions, each raising its selected
+  // event) after a separator below the described items.
+  virtual void PopupMenuWith(std::span<const std::string_view> extra_items) = 0;
+  // A small modal dialog that offers `text` (GBK) for a change, captioned
+  // `caption`. On 确定, `check` is given the text as it stands: an empty
+  // answer closes the dialog and the text is returned; otherwise the answer
+  // (GBK) is shown in the dialog, which stays open. Cancelled: nothing.
+  using ValueCheck = std::function<Text(std::string_view text)>;
+  virtual std::optional<Text> AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) = 0;
 
   // --- The tree view 树型框1 -----------------------------------------------
   // An item's index is its position, from 0, in a depth-first walk over all
@@ -92,6 +110,9 @@ class Window {
   virtual bool TreeHasChildren(int index) = 0;
   virtual void TreeExpand(int index) = 0;
   virtual int TreeCurrentItem() = 0;  // -1 when no item is selected
+  // Makes the item current as a click would (-1: none), showing it.
+  virtual void TreeSelect(int index) = 0;
+  virtual bool TreeIsExpanded(int index) = 0;
 
   // --- The message the tree shows -------------------------------------------
   // The one owner of the decoded message, its source and its items' bytes

@@ -84,12 +84,23 @@ constexpr std::array kAnalysisControls = {
     ControlDescription{kOpenFileButton, K::kButton, 1, 516, 2, 68, 20, "打开文件"},
     ControlDescription{kSchemaTypeList, K::kList, 1, 588, 2, 92, 20, ""},
     ControlDescription{kLoadSchemaButton, K::kButton, 1, 684, 2, 72, 20, "载入.proto…"},
+    ControlDescription{kTextPaneBox, K::kCheckBox, 1, 760, 3, 48, 18, "文本"},
     ControlDescription{kBytePaneBox, K::kCheckBox, 1, 812, 3, 76, 18, "字节面板"},
     // Not in the strip: one line over the bottom of the tree view's rows,
     // shown only while it has text (the window lays it inside the tree's
     // frame and keeps it at the bottom as the tree grows).
     ControlDescription{kStatusLabel, K::kLabel, 1, 0, 566, 888, 18, ""},
 };
+
+// The text pane's controls, on page 1 but in no described place: the window
+// shows them, beside the tree, only while 文本 is checked, the box above the
+// button.
+constexpr std::array kTextPaneControls = {
+    ControlDescription{kMessageTextBox, K::kEdit, 1, 0, 0, 320, 200, ""},
+    ControlDescription{kEncodeButton, K::kButton, 1, 0, 0, 64, 22, "编码"},
+};
+
+constexpr std::array<std::string_view, 3> kEditMenuItems = {kMenuEditValue, kMenuDeleteField, kMenuCopyAsText};
 
 // The forms the message bytes are read in; 十六进制 is the window's own.
 // gRPC帧: length-prefixed frames (their text's form recognised), one
@@ -121,6 +132,10 @@ const WindowDescription& MainWindowDescription() { return kMainWindowDescription
 
 std::span<const ControlDescription> AnalysisControls() { return kAnalysisControls; }
 
+std::span<const ControlDescription> TextPaneControls() { return kTextPaneControls; }
+
+std::span<const std::string_view> EditMenuItems() { return kEditMenuItems; }
+
 std::span<const std::string_view> ListEntries(std::string_view control) {
   if (control == kInputFormList) return kInputForms;
   if (control == kSchemaTypeList) return kNoSchema;
@@ -139,6 +154,9 @@ const ControlDescription* FindControl(std::string_view name) {
     if (control.name == name) return &control;
   }
   for (const auto& control : kAnalysisControls) {
+    if (control.name == name) return &control;
+  }
+  for (const auto& control : kTextPaneControls) {
     if (control.name == name) return &control;
   }
   return nullptr;

@@ -64,6 +64,14 @@ const WindowDescription& MainWindowDescription();
 // window description gives; their choices are read with Window::GetChoice.
 std::span<const ControlDescription> AnalysisControls();
 
+// The text pane's edit box and button: on the protobuf page, placed by the
+// window beside the tree while the strip's 文本 is checked.
+std::span<const ControlDescription> TextPaneControls();
+
+// The tree menu's items for edits, which follow the described items after a
+// separator on the lines they apply to (see control_names.h).
+std::span<const std::string_view> EditMenuItems();
+
 // The entries of a list control, in order; the first is the default choice.
 // Empty for a control that is not a list.
 std::span<const std::string_view> ListEntries(std::string_view control);

@@ -65,7 +65,9 @@ TEST(EventTable, EveryRowNamesAControlOrMenuItemOnce) {
   const auto& menu = MainWindowDescription().menu_items;
   for (const auto& row : EventTable()) {
     EXPECT_TRUE(seen.insert({row.control, row.event}).second) << row.control;
-    const bool is_menu = std::find(menu.begin(), menu.end(), row.control) != menu.end();
+    const auto edits = EditMenuItems();
+    const bool is_menu = std::find(menu.begin(), menu.end(), row.control) != menu.end() ||
+                         std::find(edits.begin(), edits.end(), row.control) != edits.end();
     EXPECT_TRUE(row.control == kMainWindow || is_menu || FindControl(row.control)) << row.control;
     EXPECT_NE(row.command, nullptr) << row.control;
   }

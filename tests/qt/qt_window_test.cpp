@@ -292,6 +292,14 @@ TEST_F(QtWindowTest, EveryEventRowIsRaisedByItsWidget) {
         RightPress(TreeRowCentre(0));
         break;
       case Event::kSelected: {
+        const auto edits = EditMenuItems();
+        if (std::find(edits.begin(), edits.end(), row.control) != edits.end()) {
+          // The edit items are added to the menu on the lines they apply to.
+          w().set_menu_choice(row.control);
+          w().PopupMenuWith(std::span(&row.control, 1));
+          w().set_menu_choice({});
+          break;
+        }
         const auto actions = w().menu()->actions();
         auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) {
           return a->text().toStdString() == row.control;

@@ -24,8 +24,9 @@ class StartedWindowTest : public ::testing::Test {
   // Runs the command of the control's click (a menu item's selection, for a
   // menu item); false when the event table has no row for it.
   bool Click(std::string_view control) {
-    const bool is_menu_item =
-        control == kMenuGenerateCode || control == kMenuCopyValue || control == kMenuCopyText;
+    const bool is_menu_item = control == kMenuGenerateCode || control == kMenuCopyValue ||
+                              control == kMenuCopyText || control == kMenuEditValue ||
+                              control == kMenuDeleteField || control == kMenuCopyAsText;
     return Dispatch(window_, control, is_menu_item ? Event::kSelected : Event::kClicked);
   }
 

@@ -1,0 +1,109 @@
+// Edits in the desktop window: 修改值… from the tree's menu, the text pane's
+// 编码, an error that leaves everything as it was, and the input box's undo.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTreeView>
+
+#include "platform/encoding.h"
+#include "qt/edit_box.h"
+#include "qt/tree_item_model.h"
+#include "qt/tree_view.h"
+#include "tests/qt/started_qt_window.h"
+#include "window/control_names.h"
+
+namespace wirekit {
+namespace {
+
+Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+
+// 1 { 2: "abc" }  4 { 5: 1 }  3: 150
+constexpr std::string_view kHex = "0A 05 12 03 61 62 63 22 02 28 01 18 96 01";
+
+class EditsTest : public testing::StartedQtWindowTest {
+ protected:
+  void SetUp() override {
+    StartedQtWindowTest::SetUp();
+    w().SetText(kInputBox, kHex);
+    Click(kDeserialiseButton);
+  }
+  int Item(std::string_view prefix) {
+    for (int i = 0; i < w().TreeItemCount(); ++i) {
+      if (w().TreeItemText(i).starts_with(prefix)) return i;
+    }
+    ADD_FAILURE() << "no item " << prefix;
+    return -1;
+  }
+  std::vector<Text> Tree() {
+    std::vector<Text> items;
+    for (int i = 0; i < w().TreeItemCount(); ++i) items.push_back(w().TreeItemText(i));
+    return items;
+  }
+  QModelIndex IndexOf(int item) { return w().tree_model()->IndexOfId(w().tree_model()->items().IdAt(item)); }
+  void Choose(std::string_view caption) {
+    w().set_menu_choice(caption);
+    w().RunEvent(kTreeView, Event::kRightButtonPressed);
+  }
+  EditBox* TextBox() { return Widget<EditBox>(kMessageTextBox); }
+};
+
+TEST_F(EditsTest, EditValueFillsTheInputBoxAndKeepsTheTreeAsItWas) {
+  // A field the user collapsed stays collapsed.
+  const int other = Item("22");
+  w().tree_view()->collapse(IndexOf(other));
+  w().SelectTreeItem(Item("616263"));
+
+  w().set_dialog_answers({Text("\"abcd\"")});
+  Choose(kMenuEditValue);
+  EXPECT_EQ(w().last_popup_extra(), std::vector<std::string_view>{kMenuEditValue});
+  ASSERT_EQ(w().dialogs().size(), 1u);
+  EXPECT_EQ(w().dialogs()[0].offered, "\"abc\"");
+  EXPECT_EQ(w().GetText(kInputBox), "0A 06 12 04 61 62 63 64 22 02 28 01 18 96 01");
+  EXPECT_EQ(w().TreeItemText(w().TreeCurrentItem()), "61626364 {value: abcd}");
+  EXPECT_FALSE(w().tree_view()->isExpanded(IndexOf(Item("22"))));
+  EXPECT_TRUE(w().tree_view()->isExpanded(IndexOf(Item("0A"))));
+
+  // Ctrl+Z in the input box brings the bytes before back; 反序列化 shows them.
+  auto* box = Widget<EditBox>(kInputBox);
+  w().SelectPage(0);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w().GetText(kInputBox), kHex);
+  Click(kDeserialiseButton);
+  EXPECT_EQ(w().TreeItemText(Item("61")), "616263 {value: abc}");
+}
+
+TEST_F(EditsTest, TheTextPaneEncodesItsTextAndAnErrorChangesNothing) {
+  const QRect tree_alone = w().tree_view()->geometry();
+  Widget<QCheckBox>(kTextPaneBox)->setChecked(true);
+  ASSERT_TRUE(w().text_pane()->isVisible());
+  EXPECT_LT(w().tree_view()->width(), tree_alone.width());
+  EXPECT_EQ(w().GetText(kMessageTextBox), "1: {\r\n  2: {\"abc\"}\r\n}\r\n4: {\r\n  5: 1\r\n}\r\n3: 150\r\n");
+
+  // An error: the cursor goes to it, the status line says why, nothing else changes.
+  const std::vector<Text> before = Tree();
+  w().SetText(kMessageTextBox, "1: {\r\n  2: {\"abc\"}\r\n}\r\n4: {\r\n  5: foo\r\n}\r\n");
+  Click(kEncodeButton);
+  const QTextCursor cursor = TextBox()->textCursor();
+  EXPECT_EQ(cursor.blockNumber(), 4);
+  EXPECT_EQ(cursor.positionInBlock(), 5);
+  EXPECT_TRUE(w().GetText(kStatusLabel).starts_with(Gbk("第 5 行第 6 列："))) << w().GetText(kStatusLabel);
+  EXPECT_EQ(w().GetText(kInputBox), kHex);
+  EXPECT_EQ(Tree(), before);
+
+  w().SetText(kMessageTextBox, "1: {\r\n  2: {\"abc\"}\r\n}\r\n4: {\r\n  5: 300\r\n}\r\n");
+  Click(kEncodeButton);
+  EXPECT_EQ(w().GetText(kInputBox), "0A 05 12 03 61 62 63 22 03 28 AC 02");
+  EXPECT_EQ(w().TreeItemText(Item("AC 02")), "AC 02{value: 300}");
+  // The pane follows the message it now shows.
+  EXPECT_EQ(w().GetText(kMessageTextBox), "1: {\r\n  2: {\"abc\"}\r\n}\r\n4: {\r\n  5: 300\r\n}\r\n");
+
+  Widget<QCheckBox>(kTextPaneBox)->setChecked(false);
+  EXPECT_FALSE(w().text_pane()->isVisible());
+  EXPECT_EQ(w().tree_view()->geometry(), tree_alone);
+}
+
+}  // namespace
+}  // namespace wirekit
