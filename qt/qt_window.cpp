@@ -541,7 +541,8 @@ void QtWindow::OpenMessageFile(const std::string& path) {
 
 void QtWindow::DecodeAgain() {
   if (running_command_ || (tree_model_->items().size() == 0 && GetText(kStatusLabel).empty())) return;
-  if (last_decoded_file_) {
+  // An edit moved a file's message into the input box: the box is read.
+  if (last_decoded_file_ && message_.source() != CurrentMessage::Source::kInputBox) {
     OpenMessageFile(*last_decoded_file_);
   } else {
     RunEvent(kDeserialiseButton, Event::kClicked);

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QTextBlock>
 #include <QTreeView>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "platform/encoding.h"
 #include "qt/edit_box.h"
@@ -103,6 +106,22 @@ TEST_F(EditsTest, TheTextPaneEncodesItsTextAndAnErrorChangesNothing) {
   Widget<QCheckBox>(kTextPaneBox)->setChecked(false);
   EXPECT_FALSE(w().text_pane()->isVisible());
   EXPECT_EQ(w().tree_view()->geometry(), tree_alone);
+}
+
+// A file's message, once edited, lives in the input box: reading it again
+// (another form chosen) reads the box, not the file.
+TEST_F(EditsTest, AnEditedFileMessageIsReadFromTheInputBoxAfterwards) {
+  const auto path = std::filesystem::temp_directory_path() / ("edited_" + std::to_string(::getpid()) + ".bin");
+  std::ofstream(path, std::ios::binary) << std::string("\x08\x01", 2);
+  w().OpenMessageFile(path.string());
+  std::filesystem::remove(path);
+  ASSERT_EQ(w().TreeItemText(1), "01{value: 1}");
+  w().SelectTreeItem(1);
+  w().set_dialog_answers({Text("5")});
+  Choose(kMenuEditValue);
+  EXPECT_EQ(w().GetText(kInputBox), "08 05");
+  w().SetChoice(kInputFormList, 1);  // 自动: decoded again
+  EXPECT_EQ(w().TreeItemText(1), "05{value: 5}");
 }
 
 }  // namespace
