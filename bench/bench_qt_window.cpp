@@ -172,6 +172,39 @@ void BM_DeserialiseTenMegabytesOfHexInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DeserialiseTenMegabytesOfHexInMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// 修改值… on one varint in the middle of the decoded 10 MB hex input (the
+// 5 MB message): the new bytes made, written into the input box as hex, decoded
+// again, the tree filled and expanded as it was, the item selected and the
+// first screen painted.
+void BM_EditOneValue(benchmark::State& state) {
+  QtWindow& w = Window();
+  w.SelectPage(0);
+  PasteIntoInput(w, TenMegabytesOfHex());
+  QApplication::processEvents();
+  dynamic_cast<QPushButton*>(w.ControlWidget(kDeserialiseButton))->click();
+  // A record's first varint halfway down the tree.
+  int item = w.TreeItemCount() / 2;
+  while (item < w.TreeItemCount() && w.TreeItemValue(item) != 4) ++item;
+  PhaseClock edit("edit");
+  std::uint64_t value = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.SelectTreeItem(item);
+    w.set_dialog_answers({std::to_string(value++)});
+    w.set_menu_choice(kMenuEditValue);
+    state.ResumeTiming();
+    edit.Start();
+    w.RunEvent(kTreeView, Event::kRightButtonPressed);
+    w.tree_view()->viewport()->repaint();
+    edit.Stop();
+  }
+  edit.Report(state);
+  state.counters["items"] = w.TreeItemCount();
+  state.counters["message_MB"] = static_cast<double>(w.Message()->bytes().size()) / 1e6;
+  if (w.TreeCurrentItem() != item) state.SkipWithError("the edited item is not selected");
+}
+BENCHMARK(BM_EditOneValue)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void BM_ScrollTheFilledTreeToItsEnd(benchmark::State& state) {
   QtWindow& w = Window();
   if (w.TreeItemCount() == 0) {
