@@ -35,6 +35,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return data;
 }
 
+const std::vector<std::string>& Invocation::List(std::string_view option) const {
+  static const std::vector<std::string> kNone;
+  const auto it = lists.find(option);
+  return it == lists.end() ? kNone : it->second;
+}
+
 void PrintError(std::string_view message) { std::cerr << "wirekit-cli: " << message << "\n"; }
 
 std::optional<std::string> Invocation::MainInputBytes() {

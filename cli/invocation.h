@@ -22,13 +22,17 @@ inline constexpr int kExitUsage = 2;   // usage error, unreadable file, invalid 
 struct Invocation {
   std::string command;
   std::map<std::string, std::string, std::less<>> options;  // "--key" -> value; flags map to ""
+  // Options that may be given several times, every value in order ("--proto" -> files).
+  std::map<std::string, std::vector<std::string>, std::less<>> lists;
   std::optional<std::string> text;                          // TEXT, when given
   std::vector<std::string> operands;                        // FILE... of a command that takes files
   bool raw = false;
 
   MemoryWindow window;
 
-  bool Has(std::string_view option) const { return options.contains(option); }
+  bool Has(std::string_view option) const { return options.contains(option) || lists.contains(option); }
+  // The values of a repeatable option, empty when it was not given.
+  const std::vector<std::string>& List(std::string_view option) const;
 
   // The main input: TEXT, else the file of --input, else standard input. In the
   // default mode it is converted as an edit box would hold it. On failure an

@@ -23,7 +23,9 @@ constexpr std::string_view kVersion = "wirekit-cli 0.1.0";
 
 constexpr std::string_view kFlags[] = {"--raw", "--json", "--binary", "--gunzip", "--grpc", "--detail", "--full", "--text"};
 constexpr std::string_view kValued[] = {"--input", "--key", "--signature", "--signature-file", "--from", "--to",
-                                        "--type", "--package"};
+                                        "--type", "--package", "--descriptor-set"};
+// Valued options that may be given several times; -I DIR (also -IDIR) is --proto-path.
+constexpr std::string_view kRepeated[] = {"--proto", "--proto-path"};
 
 void PrintHelp() {
   std::cout << "usage: wirekit-cli COMMAND [OPTIONS] [TEXT]\n"
@@ -112,8 +114,19 @@ int Main(int argc, char** argv) {
       PrintCommandHelp(*command);
       return kExitOk;
     }
+    if (arg.starts_with("-I") && arg.size() > 2) {
+      inv.lists["--proto-path"].push_back(std::string(arg.substr(2)));
+      continue;
+    }
+    if (arg == "-I") arg = "--proto-path";
     if (Contains(kFlags, arg)) {
       inv.options[std::string(arg)] = "";
+    } else if (Contains(kRepeated, arg)) {
+      if (i + 1 >= argc) {
+        PrintError(std::string(arg) + " needs a value");
+        return kExitUsage;
+      }
+      inv.lists[std::string(arg)].push_back(argv[++i]);
     } else if (Contains(kValued, arg)) {
       if (i + 1 >= argc) {
         PrintError(std::string(arg) + " needs a value");

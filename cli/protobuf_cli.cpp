@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/event_table.h"
@@ -13,6 +15,7 @@
 #include "cli/decode_text.h"
 #include "cli/message_source.h"
 #include "cli/piece_printing.h"
+#include "cli/schema_cli.h"
 #include "cli/tree_printer.h"
 #include "cli/tree_printing_window.h"
 #include "codegen/codegen_commands.h"
@@ -20,6 +23,7 @@
 #include "protobuf/item_bytes.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/tree_presentation.h"
+#include "schema/proto_schema.h"
 
 namespace wirekit::cli {
 namespace {
@@ -30,10 +34,29 @@ void WriteToStdout(std::string_view piece) { std::fwrite(piece.data(), 1, piece.
 // is the same bytes with or without --raw).
 std::string_view LineEnd(const Invocation& inv, bool json) { return inv.raw && !json ? "\r\n" : "\n"; }
 
+// The declarations of the headers the presentation adds, by item: what
+// decode --detail prints as "name" and "type" once the tree is finished.
+class DeclaredHeaders : public TreeListener {
+ public:
+  void DeclaredHeaderComing(const SchemaField& field) override { coming_ = &field; }
+  void ItemShown(const ShownItem& item) override {
+    if (item.value != kItemHeader || coming_ == nullptr) return;
+    if (by_item_.size() <= static_cast<std::size_t>(item.item)) by_item_.resize(item.item + 1, nullptr);
+    by_item_[item.item] = std::exchange(coming_, nullptr);
+  }
+  const SchemaField* Of(int item) const {
+    return static_cast<std::size_t>(item) < by_item_.size() ? by_item_[item] : nullptr;
+  }
+
+ private:
+  const SchemaField* coming_ = nullptr;
+  std::vector<const SchemaField*> by_item_;
+};
+
 // decode --detail: the tree as the in-memory window holds it, each item with
 // the bytes the presentation recorded for it, value lines with their
 // readings. Runs after the command, over the finished tree.
-void PrintDetailedTree(MemoryWindow& window, TreePrinter& printer) {
+void PrintDetailedTree(MemoryWindow& window, TreePrinter& printer, const DeclaredHeaders& declared) {
   const TreeBytes& record = window.tree_bytes();
   std::vector<Reading> readings;
   Text path;
@@ -43,6 +66,7 @@ void PrintDetailedTree(MemoryWindow& window, TreePrinter& printer) {
     readings = value_line ? ItemReadings(record, i, value) : std::vector<Reading>();
     path = value_line ? ItemPath(window, i) : Text();
     const ItemDetail detail{record.ItemRange(i), readings, record.NotMessageOf(i)};
+    const SchemaField* field = declared.Of(i);
     printer.Add(PrintedItem{.index = i,
                             .parent = window.TreeParent(i),
                             .depth = window.TreeDepth(i),
@@ -51,7 +75,9 @@ void PrintDetailedTree(MemoryWindow& window, TreePrinter& printer) {
                             .bold = window.TreeItemBold(i),
                             .check = window.TreeItemCheck(i),
                             .path = path,
-                            .detail = &detail});
+                            .detail = &detail,
+                            .name = field != nullptr ? std::string_view(field->name) : std::string_view(),
+                            .type = field != nullptr ? std::string_view(field->type_name) : std::string_view()});
   }
 }
 
@@ -82,8 +108,9 @@ bool DecodeMessage(Invocation& inv, std::span<const std::uint8_t> message, bool 
   if (inv.Has("--detail")) {
     // Ranges and readings need the finished tree: it is kept, then printed.
     inv.window.TreeClear();
-    result = DeserialiseBytes(inv.window, message, nullptr);
-    PrintDetailedTree(inv.window, printer);
+    DeclaredHeaders declared;
+    result = DeserialiseBytes(inv.window, message, &declared);
+    PrintDetailedTree(inv.window, printer, declared);
   } else if (WorthPieces(message)) {
     result = PrintInPieces(message, DecodeOptionsOf(inv.window), printer, kPrintingThreads);
   } else {
@@ -141,6 +168,8 @@ int RunDecode(Invocation& inv) {
   if (inv.Has("--text")) return RunDecodeText(inv);
   const bool json = inv.Has("--json");
   if (inv.Has("--full")) inv.window.SetChoice(kFullDecodingBox, 1);
+  std::unique_ptr<ProtoSchema> schema;
+  if (const std::optional<int> stop = ChooseSchemaFromOptions(inv, "decode", schema)) return *stop;
   bool failed = false;
   DeserialiseResult result;
   if (WantsMessageInput(inv)) {
@@ -161,8 +190,9 @@ int RunDecode(Invocation& inv) {
     // TreePrintingWindow.
     TreePrinter printer(json ? TreePrinter::Format::kJson : TreePrinter::Format::kLines, inv.raw, WriteToStdout);
     if (inv.Has("--detail")) {
-      result = DeserialiseWith(inv.window, nullptr);
-      PrintDetailedTree(inv.window, printer);
+      DeclaredHeaders declared;
+      result = DeserialiseWith(inv.window, &declared);
+      PrintDetailedTree(inv.window, printer, declared);
     } else {
       TreePrintingWindow window(inv.window, printer);
       result = DeserialiseWith(window, json ? &window : nullptr);
@@ -177,6 +207,8 @@ int RunDecode(Invocation& inv) {
 
 int RunCodegen(Invocation& inv) {
   if (inv.Has("--full")) inv.window.SetChoice(kFullDecodingBox, 1);
+  std::unique_ptr<ProtoSchema> schema;
+  if (const std::optional<int> stop = ChooseSchemaFromOptions(inv, "codegen", schema)) return *stop;
   if (WantsMessageInput(inv)) {
     const std::optional<InputOptions> options = MessageInputOptions(inv);
     if (!options) return kExitUsage;

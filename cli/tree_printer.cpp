@@ -323,8 +323,8 @@ void TreePrinter::Add(const PrintedItem& item) {
     if (item.detail != nullptr) DetailLines(item);
     return;
   }
-  char* p = Room(kMaxBytesPerByte * (item.text.size() + item.path.size()) + kObjectFrameBytes +
-                 DetailBytes(item.detail));
+  char* p = Room(kMaxBytesPerByte * (item.text.size() + item.path.size() + item.name.size() + item.type.size()) +
+                 kObjectFrameBytes + DetailBytes(item.detail));
   p = items_ == 0 ? Put(p, "[") : Put(p, ",");
   p = LineEnd(p);
   p = Put(p, "{\"index\":");
@@ -338,6 +338,13 @@ void TreePrinter::Add(const PrintedItem& item) {
   p = Put(p, item.bold ? ",\"bold\":true" : ",\"bold\":false");
   p = Put(p, ",\"check\":");
   p = PutDecimal(p, item.check);
+  if (!item.name.empty()) {
+    p = Put(p, ",\"name\":\"");
+    p = Escaped(p, item.name, true);
+    p = Put(p, "\",\"type\":\"");
+    p = Escaped(p, item.type, true);
+    p = Put(p, "\"");
+  }
   if (IsValueItem(item.value)) {
     p = Put(p, ",\"path\":\"");
     p = Escaped(p, item.path, true);

@@ -11,6 +11,9 @@
 //   {"index":1,"parent":0,"text":"96 01{value: 150}","value":4,"bold":true,"check":1,"path":"08"}
 //   ]
 //
+// The header of a field declared by a schema also carries its "name" and
+// "type" ({"index":0,…,"check":0,"name":"id","type":"int64"}).
+//
 // Item texts are GBK. They are written as UTF-8 with LF line ends, or, when
 // raw, as the GBK bytes with CR LF line ends. JSON is UTF-8 with LF line ends
 // whether raw or not: a JSON text is UTF-8 by definition (RFC 8259), so raw
@@ -59,6 +62,10 @@ struct PrintedItem {
   int check = 0;
   std::string_view path;  // printed in JSON for value lines only
   const ItemDetail* detail = nullptr;
+  // A header of a field read by a schema's declaration: its name and type,
+  // printed in JSON when not empty.
+  std::string_view name;
+  std::string_view type;
 };
 
 class TreePrinter {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "protobuf/text_append.h"
 #include "protobuf/tree_presentation.h"
@@ -20,6 +21,7 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   assert((parent == -1 || !path_.empty()) && "tree items must be added in index order");
   if (parent != -1 && path_.empty()) parent = -1;
   const int index = count_++;
+  const SchemaField* declared = std::exchange(coming_, nullptr);
 
   const int depth = static_cast<int>(path_.size());
   PathItem entry{index, parent, value, 0, 0};
@@ -29,6 +31,10 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
     entry.headers = above ? above->headers : 0;
     PrintedItem item{index, parent, depth, text, value, bold, check, {}};
     if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
+    if (value == kItemHeader && declared != nullptr) {
+      item.name = declared->name;
+      item.type = declared->type_name;
+    }
     printer_.Add(item);
     entry.path_end = static_cast<std::uint32_t>(paths_.size());
   } else {

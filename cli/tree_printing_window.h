@@ -79,6 +79,8 @@ class TreePrintingWindow : public Window, public TreeListener {
 
   // A header's tag extends the field path of the items below it.
   void ItemShown(const ShownItem& item) override;
+  // The next header is printed with the declaration's name and type.
+  void DeclaredHeaderComing(const SchemaField& field) override { coming_ = &field; }
 
  private:
   // One item on the path from the top level to the item last added.
@@ -98,6 +100,7 @@ class TreePrintingWindow : public Window, public TreeListener {
   int count_ = 0;
   std::vector<PathItem> path_;
   std::string paths_;  // the field path of the innermost header, "0A.12"
+  const SchemaField* coming_ = nullptr;  // the declaration of the header about to be added
 };
 
 }  // namespace wirekit::cli

@@ -85,6 +85,10 @@ class CodeWriter {
         return;
     }
     code_ += ")";
+    if (const std::int32_t declared = decoder_.DeclaredField(id); declared != kNoSchemaIndex) {
+      code_ += " ' ";
+      code_ += decoder_.schema()->field(declared).name;
+    }
     code_ += kCrLf;
   }
 

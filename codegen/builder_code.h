@@ -32,6 +32,9 @@
 // with its bytes in wire order; a group has no line, and its fields follow
 // with its path as their prefix, as a nested message's do.
 //
+// A field read by a schema's declaration (ProtobufDecoder::DeclaredField)
+// has its name in a comment after its line: pb.setVarint (“08”, 150) ' id.
+//
 // The tree is visited by WalkTree (protobuf/tree_walk.h), so the nesting of
 // the input cannot exhaust the call stack.
 #pragma once

@@ -13,7 +13,12 @@ ItemBytesRecorder::ItemBytesRecorder(const ProtobufDecoder& decoder, TreeBytes& 
 void ItemBytesRecorder::ItemShown(const ShownItem& item) {
   // Items come in index order; the record follows them one for one.
   if (item.item == record_.ItemCount()) {
-    record_.Add(FieldBytesOf(decoder_, item.node), ItemPartOf(item.value));
+    if (item.element != nullptr) {  // an element of a packed list: its own bytes
+      const ByteRange& e = *item.element;
+      record_.Add(FieldBytes{e.begin, e.begin, e.begin, e.end}, ItemPart::kPayload);
+    } else {
+      record_.Add(FieldBytesOf(decoder_, item.node), ItemPartOf(item.value));
+    }
     if (item.value == kItemContent) {
       if (const NotMessage* why = decoder_.WhyNotMessage(item.node)) {
         record_.not_messages.push_back({item.item, NotMessageReasonText(*why), why->offset, NotMessageInChinese(*why)});

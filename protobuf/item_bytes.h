@@ -36,6 +36,9 @@ class ItemBytesRecorder : public TreeListener {
   // decoded bytes; decoder, record and next outlive the recorder.
   ItemBytesRecorder(const ProtobufDecoder& decoder, TreeBytes& record, TreeListener* next);
   void ItemShown(const ShownItem& item) override;
+  void DeclaredHeaderComing(const SchemaField& field) override {
+    if (next_ != nullptr) next_->DeclaredHeaderComing(field);
+  }
 
  private:
   const ProtobufDecoder& decoder_;

@@ -154,6 +154,7 @@ void ProtobufDecoder::ForgetTopLevelField() {
   // root alone into bytes.
   (*top_level_fields_)(nodes_[1].value.tag_offset);
   nodes_.resize(1);
+  if (schema_ != nullptr) declared_.resize(1);
   nodes_[kRootNode].first_child = kNoNode;
   open_.front().last_child = kNoNode;
 }
@@ -174,13 +175,20 @@ NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, Decode
   store_.Reserve(size, begin);
   occurrences_.Reset();
   not_messages_.clear();
+  schema_ = options.schema;
+  declared_.clear();
+  if (schema_ != nullptr) {
+    if (declared_.capacity() < room) declared_.reserve(room);
+    declared_.push_back(kNoSchemaIndex);
+  }
+  const bool full = options.full || schema_ != nullptr;
   DecodedNode root;
   // The root's end: the size of the input, or the end of the stretch read.
   root.value.payload_length = end;
   root.value.kind = NodeKind::kObject;
   nodes_.push_back(root);
   current_ = kRootNode;
-  open_.assign(1, Level{kRootNode, kNoNode, end, false, options.full});
+  open_.assign(1, Level{kRootNode, kNoNode, end, false, full, schema_ != nullptr ? options.type : kNoSchemaIndex});
   open_groups_ = 0;
   occurrences_.OpenLevel();
   for (const TopLevelCount& earlier : before) {
@@ -210,6 +218,8 @@ NodeId ProtobufDecoder::ParseStream(std::int32_t begin, std::int32_t end, Decode
 
 void ProtobufDecoder::Dispose() {
   std::vector<DecodedNode>().swap(nodes_);
+  std::vector<std::int32_t>().swap(declared_);
+  schema_ = nullptr;
   std::vector<NotMessage>().swap(not_messages_);
   open_.clear();
   open_groups_ = 0;
@@ -283,6 +293,7 @@ void ProtobufDecoder::DecodeFieldFull() {
   const std::int32_t at = field_start + tag_scan.count;  // after the tag
 
   const WireType wire_type = WireTypeOf(tag_value);
+  std::int32_t declared = open_.back().type == kNoSchemaIndex ? kNoSchemaIndex : Declaration(number, wire_type);
   switch (wire_type) {
     case WireType::kVarint: {
       const VarintScan scan = ScanVarint(data, at, end);
@@ -291,7 +302,7 @@ void ProtobufDecoder::DecodeFieldFull() {
                                                            : NotMessageReason::kVarintBeyondEnd,
                              field_start);
       }
-      AddField(NodeKind::kVarint, tag, at, scan.count);
+      AddField(NodeKind::kVarint, tag, at, scan.count, declared);
       stream_.SetPosition(at + scan.count);
       return ResumeAtEnd();
     }
@@ -300,7 +311,7 @@ void ProtobufDecoder::DecodeFieldFull() {
       const bool wide = wire_type == WireType::kFixed64;
       const auto width = static_cast<std::int32_t>(wide ? kFixed64Bytes : kFixed32Bytes);
       if (end - at < width) return TurnIntoBytes(NotMessageReason::kFixedBeyondEnd, field_start);
-      AddField(wide ? NodeKind::kFixed64 : NodeKind::kFixed32, tag, at, width);
+      AddField(wide ? NodeKind::kFixed64 : NodeKind::kFixed32, tag, at, width, declared);
       stream_.SetPosition(at + width);
       return ResumeAtEnd();
     }
@@ -315,21 +326,36 @@ void ProtobufDecoder::DecodeFieldFull() {
       const auto payload_length = static_cast<std::int32_t>(length);
       stream_.SetPosition(start);
       if (payload_length == 0) {
-        AddField(NodeKind::kByteArray, tag, start, 0);
+        AddField(NodeKind::kByteArray, tag, start, 0, declared);
         return ResumeAtEnd();
       }
-      if (open_.size() > message_depth_limit_) return AddTooDeep(tag, start, payload_length);
-      const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length);
       const std::span<const std::uint8_t> payload(data + start, static_cast<std::size_t>(payload_length));
-      return OpenMessage(message, start + payload_length, !IsPrintableText(payload));
+      std::int32_t type = kNoSchemaIndex;
+      if (declared != kNoSchemaIndex) {
+        const SchemaField& field = schema_->field(declared);
+        if (field.type == FieldType::kMessage) {
+          type = field.message_type;
+        } else if (field.type == FieldType::kString || field.type == FieldType::kBytes ||
+                   IsPackedRun(field.type, payload)) {
+          AddField(NodeKind::kByteArray, tag, start, payload_length, declared);
+          stream_.SetPosition(start + payload_length);
+          return ResumeAtEnd();
+        } else {
+          declared = kNoSchemaIndex;  // not a packed list: decoded as without the schema
+        }
+      }
+      if (open_.size() > message_depth_limit_) return AddTooDeep(tag, start, payload_length, declared);
+      const NodeId message = AddField(NodeKind::kObject, tag, start, payload_length, declared);
+      return OpenMessage(message, start + payload_length, type != kNoSchemaIndex || !IsPrintableText(payload), type);
     }
     case WireType::kStartGroup: {
       if (open_.size() > static_cast<std::size_t>(kMaxMessageDepth)) {
         return TurnIntoBytes(NotMessageReason::kTooDeep, field_start);
       }
-      const NodeId group = AddField(NodeKind::kGroup, tag, at, 0);
+      const NodeId group = AddField(NodeKind::kGroup, tag, at, 0, declared);
       current_ = group;
-      open_.push_back(Level{group, kNoNode, end, true, true});
+      const std::int32_t type = declared == kNoSchemaIndex ? kNoSchemaIndex : schema_->field(declared).message_type;
+      open_.push_back(Level{group, kNoNode, end, true, true, type});
       ++open_groups_;
       occurrences_.OpenLevel();
       stream_.SetPosition(at);
@@ -352,18 +378,27 @@ void ProtobufDecoder::DecodeFieldFull() {
   TurnIntoBytes(NotMessageReason::kWireType, field_start, static_cast<std::uint8_t>(wire_type));
 }
 
-void ProtobufDecoder::AddTooDeep(std::span<const std::uint8_t> tag, std::int32_t start, std::int32_t length) {
+std::int32_t ProtobufDecoder::Declaration(std::uint64_t number, WireType wire_type) const {
+  const std::int32_t field = schema_->Find(open_.back().type, number);
+  if (field == kNoSchemaIndex || MessageSchema::FitOf(schema_->field(field), wire_type) == WireFit::kNone) {
+    return kNoSchemaIndex;
+  }
+  return field;
+}
+
+void ProtobufDecoder::AddTooDeep(std::span<const std::uint8_t> tag, std::int32_t start, std::int32_t length,
+                                 std::int32_t declared) {
   // Too deep to open: kept as bytes, decoding goes on after it.
-  const NodeId bytes = AddField(NodeKind::kByteArray, tag, start, length);
+  const NodeId bytes = AddField(NodeKind::kByteArray, tag, start, length, declared);
   if (message_depth_limit_ > 0) Record(bytes, NotMessageReason::kTooDeep, start);  // not when none is tried
   stream_.SetPosition(start + length);
   ResumeAtEnd();
 }
 
-void ProtobufDecoder::OpenMessage(NodeId message, std::int32_t end, bool full) {
+void ProtobufDecoder::OpenMessage(NodeId message, std::int32_t end, bool full, std::int32_t type) {
   store_.PushEnd(current_, end);
   current_ = message;
-  open_.push_back(Level{message, kNoNode, end, false, full});
+  open_.push_back(Level{message, kNoNode, end, false, full, type});
   occurrences_.OpenLevel();
 }
 
@@ -374,7 +409,7 @@ void ProtobufDecoder::CloseLevel() {
 }
 
 NodeId ProtobufDecoder::AddField(NodeKind kind, std::span<const std::uint8_t> tag, std::int32_t payload_offset,
-                                 std::int32_t payload_length) {
+                                 std::int32_t payload_length, std::int32_t declared) {
   const auto id = static_cast<NodeId>(nodes_.size());
   DecodedNode node;
   node.parent = current_;
@@ -385,6 +420,7 @@ NodeId ProtobufDecoder::AddField(NodeKind kind, std::span<const std::uint8_t> ta
   node.value.kind = kind;
   node.occurrence = occurrences_.Count(tag);
   nodes_.push_back(node);
+  if (schema_ != nullptr) declared_.push_back(declared);
   // current_ is the innermost open level: chain the field after its last.
   Level& level = open_.back();
   if (level.last_child == kNoNode) {

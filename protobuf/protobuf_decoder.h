@@ -49,6 +49,21 @@
 // inside it: a word such as CARDINALITY_REQUIRED could otherwise pass for a
 // group of fixed-width fields.
 //
+// Decoding with a schema (DecodeOptions::schema): every wire type, and each
+// message whose type is known (the root, and the declared message and group
+// fields inside) reads its fields by their declarations. A declared field
+// whose wire type fits (MessageSchema::FitOf) is read as declared: a message
+// or group field is decoded with its type (whatever its payload looks like;
+// one that does not parse is a byte array, as any other), a string or bytes
+// field is a byte array never tried as a message, and a repeated scalar's
+// length-delimited payload that is a whole run of elements is a byte array
+// (the packed list). Every other field, and everything inside an undeclared
+// field, is decoded as without a schema. DeclaredField tells which
+// declaration a node was read by.
+//
+//   message M { repeated sint32 v = 1; }   0A 02 01 02 -> root.0A, a byte
+//   array declared as v; without the schema 0A's payload is a message.
+//
 // Why not a message: for the root and for every length-delimited payload that
 // was tried as a message and is a byte array, the decoder keeps the first
 // check that failed and the offset (in the decoded bytes) of the tag of the
@@ -83,6 +98,7 @@
 #include "platform/text.h"
 #include "protobuf/byte_stream.h"
 #include "protobuf/decoded_node.h"
+#include "protobuf/message_schema.h"
 #include "protobuf/node_store.h"
 #include "protobuf/occurrence_counter.h"
 
@@ -96,6 +112,10 @@ inline constexpr std::int64_t kMaxFieldNumber = (std::int64_t{1} << 29) - 1;
 
 struct DecodeOptions {
   bool full = false;  // every wire type, under the wire format's own rules
+  // A schema guides the decoding (see "Decoding with a schema" above): the
+  // root is a message of `type`. A schema implies `full`.
+  const MessageSchema* schema = nullptr;
+  std::int32_t type = kNoSchemaIndex;
 };
 
 // The first check a message failed.
@@ -208,6 +228,13 @@ class ProtobufDecoder {
   // REQUIRES: 0 <= id < NodeCount().
   const DecodedNode& Node(NodeId id) const { return nodes_[id]; }
 
+  // The declaration (an index into schema()->fields()) a node was read by,
+  // or kNoSchemaIndex (the root, undeclared and misfitting fields, and every
+  // node of a decoding without a schema).
+  std::int32_t DeclaredField(NodeId id) const { return declared_.empty() ? kNoSchemaIndex : declared_[id]; }
+  // The schema of the last parse, or nullptr.
+  const MessageSchema* schema() const { return schema_; }
+
   std::string_view Label(NodeId id) const { return NodeLabel(nodes_[id].value.kind); }
   // The payload bytes (empty for the root) and the raw tag bytes of a node.
   std::span<const std::uint8_t> Payload(NodeId id) const {
@@ -251,6 +278,7 @@ class ProtobufDecoder {
     std::int32_t end;    // where its message ends (a group: the message it lies in)
     bool group;
     bool full;           // read with every wire type
+    std::int32_t type;   // its message type in the schema, or kNoSchemaIndex
   };
 
   // Decodes the root's fields in [begin, end) of what the stream holds.
@@ -261,9 +289,10 @@ class ProtobufDecoder {
   void DecodeField();
   void DecodeFieldFull();
   // Opens the message `message` (a node just added) ending at `end`.
-  void OpenMessage(NodeId message, std::int32_t end, bool full);
+  void OpenMessage(NodeId message, std::int32_t end, bool full, std::int32_t type = kNoSchemaIndex);
   // A payload too deep to be tried as a message: a byte array.
-  void AddTooDeep(std::span<const std::uint8_t> tag, std::int32_t start, std::int32_t length);
+  void AddTooDeep(std::span<const std::uint8_t> tag, std::int32_t start, std::int32_t length,
+                  std::int32_t declared = kNoSchemaIndex);
   void CloseLevel();
   // The innermost message (not group) is not a message: it becomes a byte
   // array and decoding resumes after it.
@@ -275,7 +304,10 @@ class ProtobufDecoder {
   void Record(NodeId node, NotMessageReason reason, std::int32_t offset, std::uint8_t wire_type = 0);
   // Creates a field node inside current_ and names it.
   NodeId AddField(NodeKind kind, std::span<const std::uint8_t> tag, std::int32_t payload_offset,
-                  std::int32_t payload_length);
+                  std::int32_t payload_length, std::int32_t declared = kNoSchemaIndex);
+  // The declaration a field of the innermost message is read by, when its
+  // wire type fits; kNoSchemaIndex otherwise.
+  std::int32_t Declaration(std::uint64_t number, WireType wire_type) const;
   // After a field that ends at the position: a message that ends there with a
   // group still open is not a message; then resume where the store says.
   void ResumeAtEnd();
@@ -288,6 +320,8 @@ class ProtobufDecoder {
 
   ByteStream stream_;
   std::vector<DecodedNode> nodes_;
+  const MessageSchema* schema_ = nullptr;
+  std::vector<std::int32_t> declared_;  // by node, while decoding with a schema
   NodeStore store_;
   OccurrenceCounter occurrences_;
   std::vector<Level> open_;  // the open messages and groups, root first

@@ -26,4 +26,11 @@ inline void AppendDecimal(Text& out, std::int64_t value) {
   out.append(digits, result.ptr);
 }
 
+// Decimal of an unsigned 64-bit value.
+inline void AppendUnsignedDecimal(Text& out, std::uint64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
 }  // namespace wirekit

@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "convert/varint.h"
+#include "platform/encoding.h"
 #include "protobuf/guess_text.h"
+#include "protobuf/message_schema.h"
 #include "protobuf/text_append.h"
 #include "protobuf/tree_walk.h"
 
@@ -76,8 +79,13 @@ class TreeWriter {
         return AddLengthDelimited(id, parent_item, node.first_child != kNoNode);
       case NodeKind::kByteArray: {
         const bool has_content = node.value.payload_length > 0;
+        const SchemaField* declared = Declared(id);
+        if (has_content && declared != nullptr && PackedElementWidth(declared->type) >= 0) {
+          AddPacked(id, AddLengthDelimited(id, parent_item, true), *declared);
+          return kTopLevel;
+        }
         const int length_item = AddLengthDelimited(id, parent_item, has_content);
-        if (has_content) AddContent(id, length_item);
+        if (has_content) AddContent(id, length_item, declared);
         return kTopLevel;
       }
       case NodeKind::kVarint:
@@ -92,12 +100,21 @@ class TreeWriter {
   }
 
  private:
-  int Add(NodeId id, int parent_item, std::string_view text, int value, bool has_children) {
+  int Add(NodeId id, int parent_item, std::string_view text, int value, bool has_children,
+          const ByteRange* element = nullptr) {
     const bool value_line = IsValueItem(value);
     const int item = window_.TreeAddItem(parent_item, text, value, value_line, value_line ? 1 : 0);
     if (has_children) parents_.Mark(item);
-    if (listener_ != nullptr) listener_->ItemShown(ShownItem{item, value, id, decoder_.Tag(id), has_children});
+    if (listener_ != nullptr) {
+      listener_->ItemShown(ShownItem{item, value, id, decoder_.Tag(id), has_children, element});
+    }
     return item;
+  }
+
+  // The declaration the field was read by, or nullptr.
+  const SchemaField* Declared(NodeId id) const {
+    const std::int32_t declared = decoder_.DeclaredField(id);
+    return declared == kNoSchemaIndex ? nullptr : &decoder_.schema()->field(declared);
   }
 
   int AddHeader(NodeId id, int parent_item, bool has_children = true) {
@@ -108,7 +125,17 @@ class TreeWriter {
     p = Put(p, shape.open);
     p = PutDecimal(p, FieldNumber(tag));
     p = Put(p, shape.close);
-    return Add(id, parent_item, std::string_view(line, p - line), kItemHeader, has_children);
+    const SchemaField* declared = Declared(id);
+    if (declared == nullptr) return Add(id, parent_item, std::string_view(line, p - line), kItemHeader, has_children);
+    // "  NAME (TYPE)": names and type names have no bound, so this line is built in line_.
+    header_.assign(line, p);
+    header_ += "  ";
+    header_ += declared->name;
+    header_ += " (";
+    header_ += declared->type_name;
+    header_ += ")";
+    if (listener_ != nullptr) listener_->DeclaredHeaderComing(*declared);
+    return Add(id, parent_item, header_, kItemHeader, has_children);
   }
 
   int AddLengthDelimited(NodeId id, int parent_item, bool has_children) {
@@ -125,18 +152,56 @@ class TreeWriter {
     return Add(id, header, std::string_view(line, p - line), kItemLength, has_children);
   }
 
-  void AddContent(NodeId id, int length_item) {
+  void AddContent(NodeId id, int length_item, const SchemaField* declared) {
     const auto payload = decoder_.Payload(id);
     line_.clear();
     AppendHex(line_, payload);
     const std::size_t hex_end = line_.size();
     line_ += " {value: ";
-    if (AppendGuessedText(line_, payload)) {
+    if (declared != nullptr && declared->type == FieldType::kString && AppendUtf8Text(line_, payload)) {
+      line_ += "}";
+    } else if (AppendGuessedText(line_, payload)) {
       line_ += "}";
     } else {
       line_.resize(hex_end);
     }
     Add(id, length_item, line_, kItemContent, false);
+  }
+
+  // A declared string's text as it is (GBK here, as every item text); false,
+  // appending nothing, when the payload is not UTF-8.
+  static bool AppendUtf8Text(Text& out, std::span<const std::uint8_t> payload) {
+    const std::string_view utf8(reinterpret_cast<const char*>(payload.data()), payload.size());
+    if (!IsValidUtf8(utf8)) return false;
+    std::optional<Text> text = Utf8ToGb18030(utf8);
+    if (!text) return false;
+    out += *text;
+    return true;
+  }
+
+  // A packed list's elements, one value line each below its length line.
+  void AddPacked(NodeId id, int length_item, const SchemaField& declared) {
+    const auto payload = decoder_.Payload(id);
+    const int width = PackedElementWidth(declared.type);
+    const int value = width == 0 ? kItemVarintValue : width == 4 ? kItemFixed32Value : kItemFixed64Value;
+    const std::int32_t base = decoder_.Node(id).value.payload_offset;
+    std::size_t at = 0;
+    while (at < payload.size()) {
+      std::size_t size = static_cast<std::size_t>(width);
+      if (width == 0) {
+        size = 1;
+        while ((payload[at + size - 1] & kVarintContinuationBit) != 0) ++size;
+      }
+      const auto element = payload.subspan(at, size);
+      line_.clear();
+      AppendSpacedHex(line_, element);
+      line_ += "{value: ";
+      AppendDeclaredValue(*decoder_.schema(), declared, element, line_);
+      line_ += "}";
+      const ByteRange range{base + static_cast<std::int32_t>(at), base + static_cast<std::int32_t>(at + size)};
+      Add(id, length_item, line_, value, false, &range);
+      at += size;
+    }
   }
 
   // A varint or fixed-width field: the header and the value line, whose value
@@ -146,18 +211,27 @@ class TreeWriter {
     const int header = AddHeader(id, parent_item);
 
     const auto payload = decoder_.Payload(id);
+    const int value = kind == NodeKind::kVarint ? kItemVarintValue
+                      : kind == NodeKind::kFixed32 ? kItemFixed32Value
+                                                   : kItemFixed64Value;
+    if (const SchemaField* declared = Declared(id)) {
+      line_.clear();
+      AppendSpacedHex(line_, payload);
+      line_ += "{value: ";
+      AppendDeclaredValue(*decoder_.schema(), *declared, payload, line_);
+      line_ += "}";
+      Add(id, header, line_, value, false);
+      return;
+    }
     char* line = ShortLine(payload.size());
     char* p = WriteSpacedHex(line, payload);
     p = PutLiteral(p, "{value: ");
-    int value = kItemVarintValue;
     if (kind == NodeKind::kVarint) {
       p = PutDecimal(p, VarintValue(payload.data(), payload.size()));
     } else if (kind == NodeKind::kFixed32) {
       p = PutDecimal(p, static_cast<std::int32_t>(LittleEndianValue(payload)));
-      value = kItemFixed32Value;
     } else {
       p = PutDecimal(p, static_cast<std::int64_t>(LittleEndianValue(payload)));
-      value = kItemFixed64Value;
     }
     p = PutLiteral(p, "}");
     Add(id, header, std::string_view(line, p - line), value, false);
@@ -179,6 +253,7 @@ class TreeWriter {
   TreeListener* listener_;
   char short_line_[kShortLineBytes];
   Text line_;  // content lines, whose length has no bound: reused for every one
+  Text header_;  // headers of declared fields
   Bytes varint_;
 };
 

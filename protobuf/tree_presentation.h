@@ -16,6 +16,15 @@
 //   4      value of a varint             "96 01{value: 150}"
 //   5, 6   value of a 32-, 64-bit field  "00 00 B0 40{value: 1085276160}"
 //
+// A field read by a declaration of a schema (ProtobufDecoder::DeclaredField)
+// shows it: its header ends in "  NAME (TYPE)" ("08[1, Varint(0)]  id
+// (int64)"), a scalar's value line holds the declared reading of the value
+// ("FE FF FF FF 0F{value: -1}" for an int32 … as AppendDeclaredValue writes
+// it), a string's content line its UTF-8 text as it is, and a packed list's
+// length line has one value line per element ("03{value: -2}" for a sint32).
+// A bytes field, a string that is not UTF-8 and a message that did not parse
+// keep the lines of a byte array.
+//
 // Value lines (3 to 6) are bold with check state 1; the others use the
 // defaults. Byte arrays that show no text (GuessText) show their hex alone;
 // an empty byte array has no content line. Varint values are the exact
@@ -80,12 +89,19 @@ struct ShownItem {
   NodeId node = kNoNode;                // the field the item belongs to
   std::span<const std::uint8_t> tag;    // that field's raw tag bytes
   bool has_children = false;            // items will be added below it
+  // One element of a packed list: where it lies in the decoded bytes (the
+  // item stands for it, not for the field's payload); nullptr otherwise.
+  const ByteRange* element = nullptr;
 };
 
 class TreeListener {
  public:
   // Called right after the item was added, before the next one is.
   virtual void ItemShown(const ShownItem& item) = 0;
+  // Called right before the header of a field read by a declaration (see
+  // ProtobufDecoder::DeclaredField) is added: a listener printing items as
+  // they are added gets the declaration's name and type with it.
+  virtual void DeclaredHeaderComing(const SchemaField& /*field*/) {}
 
  protected:
   ~TreeListener() = default;

@@ -53,16 +53,44 @@ std::string AbsoluteFolder(const std::string& path) {
 }
 
 // Every message type of `file`, nested types right after their parent, map
-// entries left out.
-void AppendMessageTypes(const pb::FileDescriptor* file, std::vector<const pb::Descriptor*>& out) {
+// entries left out unless asked for.
+void AppendMessageTypes(const pb::FileDescriptor* file, std::vector<const pb::Descriptor*>& out,
+                        bool map_entries = false) {
   std::vector<const pb::Descriptor*> pending;  // reversed, so the first is taken first
   for (int i = file->message_type_count() - 1; i >= 0; --i) pending.push_back(file->message_type(i));
   while (!pending.empty()) {
     const pb::Descriptor* type = pending.back();
     pending.pop_back();
-    if (type->options().map_entry()) continue;
+    if (type->options().map_entry() && !map_entries) continue;
     out.push_back(type);
     for (int i = type->nested_type_count() - 1; i >= 0; --i) pending.push_back(type->nested_type(i));
+  }
+}
+
+// The files and every file they import, each once, in a stable order.
+std::vector<const pb::FileDescriptor*> WithImports(const std::vector<const pb::FileDescriptor*>& files) {
+  std::vector<const pb::FileDescriptor*> all(files.begin(), files.end());
+  std::set<const pb::FileDescriptor*> seen(files.begin(), files.end());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    for (int d = 0; d < all[i]->dependency_count(); ++d) {
+      if (seen.insert(all[i]->dependency(d)).second) all.push_back(all[i]->dependency(d));
+    }
+  }
+  return all;
+}
+
+// The type of a field as the tree names it: the scalar keyword, a message,
+// group or enum type's full name, "map<K, V>" for a map.
+std::string TypeText(const pb::FieldDescriptor* field) {
+  if (field->is_map()) {
+    const pb::Descriptor* entry = field->message_type();
+    return "map<" + TypeText(entry->map_key()) + ", " + TypeText(entry->map_value()) + ">";
+  }
+  switch (field->type()) {
+    case pb::FieldDescriptor::TYPE_MESSAGE:
+    case pb::FieldDescriptor::TYPE_GROUP: return field->message_type()->full_name();
+    case pb::FieldDescriptor::TYPE_ENUM: return field->enum_type()->full_name();
+    default: return field->type_name();
   }
 }
 
@@ -80,6 +108,7 @@ ProtoSchema::~ProtoSchema() = default;
 
 std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::string>& files,
                                                      const std::vector<std::string>& include_folders) {
+  message_schema_.reset();
   compiler_ = std::make_unique<Compiler>();
   own_pool_.reset();
   files_.clear();
@@ -121,11 +150,13 @@ std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::stri
     files_.clear();
     return errors;
   }
+  BuildMessageSchema();
   return {};
 }
 
 std::vector<std::string> ProtoSchema::LoadDescriptorSet(std::string_view bytes, const std::string& name) {
   compiler_.reset();
+  message_schema_.reset();
   files_.clear();
   own_pool_ = std::make_unique<pb::DescriptorPool>();
   std::vector<std::string> errors;
@@ -141,6 +172,8 @@ std::vector<std::string> ProtoSchema::LoadDescriptorSet(std::string_view bytes, 
   if (!errors.empty()) {
     files_.clear();
     own_pool_.reset();
+  } else {
+    BuildMessageSchema();
   }
   return errors;
 }
@@ -175,6 +208,45 @@ const pb::Descriptor* ProtoSchema::FindMessageType(std::string_view name) const 
     }
   }
   return found;
+}
+
+void ProtoSchema::BuildMessageSchema() {
+  message_schema_ = std::make_shared<MessageSchema>();
+  type_index_.clear();
+  std::vector<const pb::Descriptor*> types;
+  for (const pb::FileDescriptor* file : WithImports(files_)) AppendMessageTypes(file, types, true);
+  for (const pb::Descriptor* type : types) type_index_[type] = message_schema_->AddType(type->full_name());
+  std::map<const pb::EnumDescriptor*, std::int32_t> enums;
+  for (const pb::Descriptor* type : types) {
+    const std::int32_t index = type_index_[type];
+    for (int i = 0; i < type->field_count(); ++i) {
+      const pb::FieldDescriptor* f = type->field(i);
+      SchemaField field;
+      field.number = f->number();
+      field.type = static_cast<FieldType>(f->type());
+      field.repeated = f->is_repeated();
+      field.name = f->name();
+      field.type_name = TypeText(f);
+      if (f->message_type() != nullptr) field.message_type = TypeIndex(f->message_type());
+      if (const pb::EnumDescriptor* e = f->enum_type()) {
+        auto [it, added] = enums.emplace(e, 0);
+        if (added) {
+          SchemaEnum values;
+          values.full_name = e->full_name();
+          for (int v = 0; v < e->value_count(); ++v) values.values.emplace_back(e->value(v)->number(), e->value(v)->name());
+          it->second = message_schema_->AddEnum(std::move(values));
+        }
+        field.enum_type = it->second;
+      }
+      message_schema_->AddField(index, std::move(field));
+    }
+  }
+  message_schema_->Finish();
+}
+
+std::int32_t ProtoSchema::TypeIndex(const pb::Descriptor* type) const {
+  const auto it = type_index_.find(type);
+  return it == type_index_.end() ? kNoSchemaIndex : it->second;
 }
 
 std::vector<std::string> ProtoSchema::MessageTypeNames() const {

@@ -17,10 +17,14 @@
 // Descriptors stay valid as long as the ProtoSchema that answered them.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "protobuf/message_schema.h"
 
 namespace google::protobuf {
 class Descriptor;
@@ -60,11 +64,22 @@ class ProtoSchema {
   // after their parent, in declaration order (map entries left out).
   std::vector<std::string> MessageTypeNames() const;
 
+  // The loaded types as the decoder reads them: every message type of the
+  // loaded files and their imports; nullptr before a successful load. It
+  // stays valid, shared, after this object is gone.
+  std::shared_ptr<const MessageSchema> message_schema() const { return message_schema_; }
+  // The index of `type` in message_schema(), or kNoSchemaIndex.
+  std::int32_t TypeIndex(const google::protobuf::Descriptor* type) const;
+
  private:
   struct Compiler;  // the source tree and importer behind a pool of .proto files
   std::unique_ptr<Compiler> compiler_;
   std::unique_ptr<google::protobuf::DescriptorPool> own_pool_;  // a descriptor set's pool
   std::vector<const google::protobuf::FileDescriptor*> files_;
+  // Fills message_schema_ from the loaded files.
+  void BuildMessageSchema();
+  std::shared_ptr<MessageSchema> message_schema_;
+  std::map<const google::protobuf::Descriptor*, std::int32_t> type_index_;
 };
 
 }  // namespace wirekit

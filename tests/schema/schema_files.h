@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace wirekit::testing {
@@ -38,6 +39,11 @@ class SchemaFolder {
  private:
   std::filesystem::path root_;
 };
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct ProcessRun {
   int status = -1;
