@@ -4,7 +4,7 @@
 #include <cassert>
 #include <utility>
 
-#include "protobuf/text_append.h"
+#include "protobuf/field_path.h"
 #include "protobuf/tree_presentation.h"
 
 namespace wirekit::cli {
@@ -24,11 +24,10 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   const SchemaField* declared = std::exchange(coming_, nullptr);
 
   const int depth = static_cast<int>(path_.size());
-  PathItem entry{index, parent, value, 0, 0};
+  PathItem entry{index, parent, value, 0};
   if (with_paths_) {  // JSON: every field of the item, value lines with their field path
     const PathItem* above = path_.empty() ? nullptr : &path_.back();
     paths_.resize(above ? above->path_end : 0);
-    entry.headers = above ? above->headers : 0;
     PrintedItem item{index, parent, depth, text, value, bold, check, {}};
     if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
     if (value == kItemHeader && declared != nullptr) {
@@ -69,8 +68,7 @@ bool TreePrintingWindow::TreeHasChildren(int index) {
 void TreePrintingWindow::ItemShown(const ShownItem& shown) {
   if (!with_paths_ || shown.value != kItemHeader || path_.empty() || path_.back().index != shown.item) return;
   PathItem& header = path_.back();
-  if (header.headers++ > 0) paths_.push_back('.');
-  AppendHex(paths_, shown.tag);
+  AppendPathStep(paths_, shown.tag, 0, PathSpelling::kTagPath);
   header.path_end = static_cast<std::uint32_t>(paths_.size());
 }
 

@@ -89,7 +89,6 @@ class TreePrintingWindow : public Window, public TreeListener {
     int parent;
     int value;
     std::uint32_t path_end;  // field path of the headers up to this item, in paths_
-    std::uint32_t headers;     // how many headers that path joins
   };
   // The path item of `index`, or nullptr when it is not on the path.
   const PathItem* OnPath(int index) const;

@@ -128,15 +128,11 @@ int EmitNodeCode(const ProtobufDecoder& decoder, NodeId node, Text& code) {
 
   // The path of `node` itself; each field appends its segment to the path of
   // its message, whose length is the context of the walk.
-  Text path;
-  if (node != kRootNode) {
-    path = decoder.UniqueName(node).substr(std::string_view("root.").size());
-  }
+  Text path = decoder.FieldPath(node, PathSpelling::kUniqueName);
   WalkTree(decoder, node, path.size(), [&](NodeId id, std::size_t outer) {
     if (id != node) {
       path.resize(outer);
-      if (!path.empty()) path.push_back('.');
-      decoder.AppendNameSegment(id, path);
+      decoder.AppendPathStep(id, path, PathSpelling::kUniqueName);
     }
     writer.Leaf(id, path);
     return path.size();

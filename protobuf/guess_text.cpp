@@ -17,6 +17,27 @@ constexpr std::uint32_t kUnknown = 0;
 constexpr std::uint32_t kNoGb2312 = 1;
 std::array<std::atomic<std::uint32_t>, 0x10000> g_gb2312;
 
+// What GB18030 makes of one code point of the basic plane, packed: 0 not yet
+// known, else (length << 32) | bytes (first byte high).
+std::array<std::atomic<std::uint64_t>, 0x10000> g_gb18030;
+
+// Appends the GB18030 bytes of one UTF-8 sequence of `code`; false when iconv
+// has none.
+bool AppendGb18030(Text& out, std::uint32_t code, std::string_view sequence) {
+  std::uint64_t known = code < 0x10000 ? g_gb18030[code].load(std::memory_order_relaxed) : 0;
+  if (known == 0) {
+    const auto converted = Utf8ToGb18030(sequence);
+    if (!converted || converted->empty() || converted->size() > 4) return false;
+    std::uint64_t bytes = 0;
+    for (char c : *converted) bytes = (bytes << 8) | static_cast<std::uint8_t>(c);
+    known = (std::uint64_t{converted->size()} << 32) | bytes;
+    if (code < 0x10000) g_gb18030[code].store(known, std::memory_order_relaxed);
+  }
+  const auto length = static_cast<int>(known >> 32);
+  for (int k = length - 1; k >= 0; --k) out.push_back(static_cast<char>((known >> (8 * k)) & 0xFF));
+  return true;
+}
+
 std::uint32_t Gb2312Of(std::uint32_t unit) {
   std::uint32_t known = g_gb2312[unit].load(std::memory_order_relaxed);
   if (known != kUnknown) return known;
@@ -124,6 +145,25 @@ Text GuessText(std::span<const std::uint8_t> bytes) {
   Text out;
   AppendGuessedText(out, bytes);
   return out;
+}
+
+bool AppendUtf8AsSystemText(Text& out, std::span<const std::uint8_t> bytes) {
+  const std::size_t start = out.size();
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] < 0x80) {
+      out.push_back(static_cast<char>(bytes[i++]));
+      continue;
+    }
+    std::uint32_t code = 0;
+    const std::size_t length = ReadUtf8Sequence(bytes.data() + i, bytes.size() - i, code);
+    if (length == 0 ||
+        !AppendGb18030(out, code, std::string_view(reinterpret_cast<const char*>(bytes.data() + i), length))) {
+      out.resize(start);
+      return false;
+    }
+    i += length;
+  }
+  return true;
 }
 
 }  // namespace wirekit

@@ -29,4 +29,10 @@ Text GuessText(std::span<const std::uint8_t> bytes);
 // bytes give an empty text.
 bool AppendGuessedText(Text& out, std::span<const std::uint8_t> bytes);
 
+// Appends valid UTF-8 `bytes` as the system's text (GB18030: every character
+// kept, none escaped), the text of a declared string. Answers false,
+// appending nothing, for bytes that are not valid UTF-8. Each distinct
+// character of the basic plane goes through iconv once per process.
+bool AppendUtf8AsSystemText(Text& out, std::span<const std::uint8_t> bytes);
+
 }  // namespace wirekit

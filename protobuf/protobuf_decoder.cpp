@@ -489,23 +489,17 @@ std::int32_t ProtobufDecoder::Offset(const std::uint8_t* address) const {
   return static_cast<std::int32_t>(address - stream_.DataAddress());
 }
 
-void ProtobufDecoder::AppendNameSegment(NodeId id, Text& out) const {
-  AppendHex(out, Tag(id));
-  if (nodes_[id].occurrence > 1) {
-    out.push_back('-');
-    AppendDecimal(out, nodes_[id].occurrence);
-  }
+Text ProtobufDecoder::FieldPath(NodeId id, PathSpelling spelling) const {
+  std::vector<NodeId> chain;
+  for (NodeId n = id; n != kNoNode && n != kRootNode; n = nodes_[n].parent) chain.push_back(n);
+  Text path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) AppendPathStep(*it, path, spelling);
+  return path;
 }
 
 Text ProtobufDecoder::UniqueName(NodeId id) const {
-  std::vector<NodeId> chain;
-  for (NodeId n = id; n != kNoNode && n != kRootNode; n = nodes_[n].parent) chain.push_back(n);
-  Text name(kRootName);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    name.push_back('.');
-    AppendNameSegment(*it, name);
-  }
-  return name;
+  const Text path = FieldPath(id, PathSpelling::kUniqueName);
+  return path.empty() ? Text(kRootName) : Text(kRootName) + "." + path;
 }
 
 std::int32_t ProtobufDecoder::RegisteredNameCount() const {
@@ -524,7 +518,7 @@ NodeId ProtobufDecoder::FindPath(std::string_view path) const {
     for (NodeId id = 1; id < NodeCount() && found == kNoNode; ++id) {
       if (nodes_[id].parent != parent) continue;
       segment.clear();
-      AppendNameSegment(id, segment);
+      AppendPathStep(id, segment);
       if (segment == wanted) found = id;
       // A registry key of a first occurrence carries "-1".
       if (last && nodes_[id].occurrence == 1 && wanted.size() == segment.size() + 2 &&

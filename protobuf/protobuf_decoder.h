@@ -72,10 +72,11 @@
 //
 // Names: the root is "root"; a field is its parent's name, ".", the upper-case
 // hex of its raw tag bytes and, from the second field with that name under the
-// same parent on, "-2", "-3", ...: root.08, root.08-2, root.0A-2.08. Fields of
-// a message that later turned into a byte array keep their numbers and still
-// count. Names are not stored: UniqueName builds one from the node's parent
-// chain, and walks build paths segment by segment (AppendNameSegment).
+// same parent on, "-2", "-3", ...: root.08, root.08-2, root.0A-2.08 (the field
+// path of protobuf/field_path.h). Fields of a message that later turned into
+// a byte array keep their numbers and still count. Names are not stored:
+// UniqueName builds one from the node's parent chain, and walks build paths
+// step by step (AppendPathStep).
 //
 // Storage: the input is copied once into the decoder's stream (ParseInPlace
 // reads it where it lies); nodes refer to
@@ -98,6 +99,7 @@
 #include "platform/text.h"
 #include "protobuf/byte_stream.h"
 #include "protobuf/decoded_node.h"
+#include "protobuf/field_path.h"
 #include "protobuf/message_schema.h"
 #include "protobuf/node_store.h"
 #include "protobuf/occurrence_counter.h"
@@ -248,11 +250,17 @@ class ProtobufDecoder {
     return {stream_.DataAddress() + value.tag_offset, value.tag_length};
   }
 
-  // The node's unique dotted name ("root", "root.0A-2.08").
+  // The node's unique dotted name ("root", "root.0A-2.08"): "root" and its
+  // field path (protobuf/field_path.h) spelled with occurrences.
   Text UniqueName(NodeId id) const;
-  // Appends the node's own segment of its name: tag hex and "-n" suffix.
-  // REQUIRES: id is not the root.
-  void AppendNameSegment(NodeId id, Text& out) const;
+  // The node's field path in either spelling ("0A-2.08", "0A.08"); empty for
+  // the root.
+  Text FieldPath(NodeId id, PathSpelling spelling) const;
+  // Appends the node's own step of its field path to `path` (see
+  // AppendPathStep). REQUIRES: id is not the root.
+  void AppendPathStep(NodeId id, Text& path, PathSpelling spelling = PathSpelling::kUniqueName) const {
+    wirekit::AppendPathStep(path, Tag(id), nodes_[id].occurrence, spelling);
+  }
 
   // How many fields were given a name (every node but the root).
   std::int32_t RegisteredNameCount() const;

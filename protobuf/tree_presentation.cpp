@@ -158,7 +158,7 @@ class TreeWriter {
     AppendHex(line_, payload);
     const std::size_t hex_end = line_.size();
     line_ += " {value: ";
-    if (declared != nullptr && declared->type == FieldType::kString && AppendUtf8Text(line_, payload)) {
+    if (declared != nullptr && declared->type == FieldType::kString && AppendUtf8AsSystemText(line_, payload)) {
       line_ += "}";
     } else if (AppendGuessedText(line_, payload)) {
       line_ += "}";
@@ -166,17 +166,6 @@ class TreeWriter {
       line_.resize(hex_end);
     }
     Add(id, length_item, line_, kItemContent, false);
-  }
-
-  // A declared string's text as it is (GBK here, as every item text); false,
-  // appending nothing, when the payload is not UTF-8.
-  static bool AppendUtf8Text(Text& out, std::span<const std::uint8_t> payload) {
-    const std::string_view utf8(reinterpret_cast<const char*>(payload.data()), payload.size());
-    if (!IsValidUtf8(utf8)) return false;
-    std::optional<Text> text = Utf8ToGb18030(utf8);
-    if (!text) return false;
-    out += *text;
-    return true;
   }
 
   // A packed list's elements, one value line each below its length line.

@@ -121,10 +121,11 @@ ItemsWithChildren ShowNode(const ProtobufDecoder& decoder, Window& window, NodeI
 // True for the item values of value lines (3 to 6).
 constexpr bool IsValueItem(int value) { return value >= kItemContent && value <= kItemFixed64Value; }
 
-// The field path that double-clicking a value line shows: the tags of its
-// header ancestors as their texts show them (the text before "[" without
-// spaces), outermost first, joined by "." ("0A.08"). Empty for an item that
-// is not a value line.
+// The field path that double-clicking a value line shows: its tag path
+// (protobuf/field_path.h) as the window holds it, the tags of its header
+// ancestors as their texts show them (the text before "[" without spaces),
+// outermost first, joined by "." ("0A.08"). Empty for an item that is not a
+// value line.
 Text ItemPath(Window& window, int item);
 
 }  // namespace wirekit

@@ -619,4 +619,17 @@ Text ValueToken(ValueKind kind, std::span<const std::uint8_t> payload) {
   return token;
 }
 
+void AppendLongFormToken(Text& out, int extra) { AppendLongForm(out, extra); }
+
+void AppendFloatToken(Text& out, float value) {
+  AppendFloat(out, value);
+  out += "i32";
+}
+
+void AppendDoubleToken(Text& out, double value) { AppendFloat(out, value); }
+
+void AppendStringToken(Text& out, std::span<const std::uint8_t> bytes) { AppendQuoted(out, bytes); }
+
+void AppendHexToken(Text& out, std::span<const std::uint8_t> bytes) { AppendHexLiteral(out, bytes); }
+
 }  // namespace wirekit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/cli/cli_runner.h"
 #include "tests/schema/schema_files.h"
@@ -32,7 +33,7 @@ TEST(SchemaCli, CompilerErrorsAndUnknownTypesExitWith2) {
       {"--type Feed", "decode: --type and --proto-path need --proto FILE or --descriptor-set FILE\n"},
   };
   for (const Case& c : cases) {
-    const auto result = RunCli("decode " + c.args + " 08 01");
+    const auto result = RunCli("decode " + c.args + " '08 01'");
     EXPECT_EQ(result.status, 2) << c.args;
     EXPECT_EQ(result.out, "") << c.args;
     EXPECT_EQ(result.err, c.err) << c.args;
@@ -71,10 +72,47 @@ TEST(SchemaCli, JsonHeadersCarryNameAndTypeAndCodegenNamesTheFields) {
       << detail.out;
 
   const auto code = RunCli("codegen " + schema + " '" + message + "'");
-  EXPECT_NE(code.out.find("pb.setVarint (“08”, 1001) ' id\npb.setBin (“2A”, {1,4}) ' deltas\n"
+  EXPECT_NE(code.out.find("pb.setVarint (“08”, 1001) ' id\npb.setStr (“2A”, \"\x01\x04\") ' deltas\n"
                           "pb.setVarint (“9806”, 1)\n"),
             std::string::npos)
       << code.out;
+}
+
+// decode --text with a schema writes declared fields by their types, and
+// encode gives the bytes back; a value no typed token gives back keeps the
+// writing without a schema.
+TEST(SchemaCli, TextWritesDeclaredTypesAndAssemblesBack) {
+  SchemaFolder folder;
+  const std::string feed = folder.Path("feed.bin");
+  ASSERT_EQ(testing::RunProcess("protoc -I" + kFixtures + " --encode=app.feed.Feed " + kFixtures + "/feed.proto < " +
+                                kFixtures + "/feed.txt > " + feed)
+                .status,
+            0);
+  folder.Write("edge.proto",
+               "syntax = \"proto2\"; message E { optional float f = 1; optional bool b = 2; optional sint32 s = 3;"
+               " optional string t = 4; repeated sint32 p = 5; optional double d = 6; }");
+  const std::string edge = folder.Write(
+      "edge.bin", testing::FromHex("0D0000C07F 1002 188100 2202FFFE 2A03810002 31000000000000F83F"));
+  struct Case {
+    std::string schema, file;
+    std::vector<std::string> lines;  // some of the lines written
+  } cases[] = {
+      {"--proto " + kFixtures + "/feed.proto --type Feed", feed,
+       {"1: {\"下一页\"}  # cursor", "  5: {-1z 2z -300z 0z}  # deltas", "  6: {0.5i32 1.25i32 -3.0i32}  # scores",
+        "  7: {1717171717000i64 1700000000000i64}  # timestamps", "  9: {`89504e470d0a1a0a0001`}  # thumbnail",
+        "  11: -42i32  # offset", "  13: !{  # extra", "    14: -5  # level", "4: -123456789012z  # balance",
+        "5: 4000000000i32  # version"}},
+      {"--proto " + folder.Path("edge.proto"), edge,
+       {"1: 0x7fc00000i32  # f", "2: 2  # b", "3: long-form:1 1  # s", "4: {`fffe`}  # t",
+        "5: {long-form:1 1 1z}  # p", "6: 1.5  # d"}},
+  };
+  for (const Case& c : cases) {
+    const auto text = RunCli("decode --text --binary " + c.schema + " " + c.file);
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const std::string& line : c.lines) EXPECT_NE(text.out.find(line + "\n"), std::string::npos) << line;
+    const auto bytes = RunCli("encode --to binary", text.out);
+    EXPECT_EQ(bytes.out, testing::ReadFileBytes(c.file)) << c.file;
+  }
 }
 
 }  // namespace
