@@ -14,10 +14,6 @@ namespace {
 // others are searched.
 constexpr std::int64_t kDenseNumbers = 1024;
 
-std::int64_t ZigZagDecoded(std::uint64_t value) {
-  return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
-}
-
 }  // namespace
 
 WireType ElementWireType(FieldType type) {

@@ -89,6 +89,27 @@ int PackedElementWidth(FieldType type);
 // not -1): complete varints of at most 10 bytes, or a multiple of the width.
 bool IsPackedRun(FieldType type, std::span<const std::uint8_t> payload);
 
+// Calls f(offset, element) for each element of a packed run, in order.
+// REQUIRES: IsPackedRun(type, payload).
+template <typename F>
+void ForEachPackedElement(FieldType type, std::span<const std::uint8_t> payload, F&& f) {
+  const int width = PackedElementWidth(type);
+  for (std::size_t at = 0; at < payload.size();) {
+    std::size_t size = static_cast<std::size_t>(width);
+    if (width == 0) {
+      size = 1;
+      while ((payload[at + size - 1] & kVarintContinuationBit) != 0) ++size;
+    }
+    f(at, payload.subspan(at, size));
+    at += size;
+  }
+}
+
+// The signed value of a zigzag-encoded one (sint32, sint64): 3 -> -2.
+constexpr std::int64_t ZigZagDecoded(std::uint64_t value) {
+  return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+
 class MessageSchema {
  public:
   // Filling. Fields are added to the type last added, in any order;

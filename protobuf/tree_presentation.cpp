@@ -174,23 +174,16 @@ class TreeWriter {
     const int width = PackedElementWidth(declared.type);
     const int value = width == 0 ? kItemVarintValue : width == 4 ? kItemFixed32Value : kItemFixed64Value;
     const std::int32_t base = decoder_.Node(id).value.payload_offset;
-    std::size_t at = 0;
-    while (at < payload.size()) {
-      std::size_t size = static_cast<std::size_t>(width);
-      if (width == 0) {
-        size = 1;
-        while ((payload[at + size - 1] & kVarintContinuationBit) != 0) ++size;
-      }
-      const auto element = payload.subspan(at, size);
+    ForEachPackedElement(declared.type, payload, [&](std::size_t at, std::span<const std::uint8_t> element) {
       line_.clear();
       AppendSpacedHex(line_, element);
       line_ += "{value: ";
       AppendDeclaredValue(*decoder_.schema(), declared, element, line_);
       line_ += "}";
-      const ByteRange range{base + static_cast<std::int32_t>(at), base + static_cast<std::int32_t>(at + size)};
+      const auto begin = base + static_cast<std::int32_t>(at);
+      const ByteRange range{begin, begin + static_cast<std::int32_t>(element.size())};
       Add(id, length_item, line_, value, false, &range);
-      at += size;
-    }
+    });
   }
 
   // A varint or fixed-width field: the header and the value line, whose value

@@ -36,7 +36,7 @@ bool AppendScalar(Text& out, FieldType type, std::span<const std::uint8_t> paylo
       if (!IsMinimalVarint(payload)) return false;
       const auto bits = static_cast<std::uint64_t>(VarintValue(payload.data(), payload.size()));
       if (type == FieldType::kSint32 || type == FieldType::kSint64) {
-        AppendDecimal(out, static_cast<std::int64_t>(bits >> 1) ^ -static_cast<std::int64_t>(bits & 1));
+        AppendDecimal(out, ZigZagDecoded(bits));
         out.push_back('z');
         return true;
       }
@@ -92,32 +92,22 @@ bool AppendScalar(Text& out, FieldType type, std::span<const std::uint8_t> paylo
 // one has no token of its own. Over-long varint elements keep long-form.
 bool AppendPacked(Text& out, FieldType type, std::span<const std::uint8_t> payload) {
   const std::size_t start = out.size();
-  const int width = PackedElementWidth(type);
-  std::size_t at = 0;
-  while (at < payload.size()) {
-    std::size_t size = static_cast<std::size_t>(width);
-    if (width == 0) {
-      size = 1;
-      while ((payload[at + size - 1] & kVarintContinuationBit) != 0) ++size;
-    }
+  bool written = true;
+  ForEachPackedElement(type, payload, [&](std::size_t at, std::span<const std::uint8_t> element) {
+    if (!written) return;
     if (at > 0) out.push_back(' ');
-    auto element = payload.subspan(at, size);
-    if (width == 0 && !IsMinimalVarint(element)) {
+    if (PackedElementWidth(type) == 0 && !IsMinimalVarint(element)) {
+      // An over-long element keeps its length as long-form, where an integer token gives it back.
       const auto value = static_cast<std::uint64_t>(VarintValue(element.data(), element.size()));
-      const int extra = static_cast<int>(size) - ShortestVarintSize(value);
-      if (size == static_cast<std::size_t>(kMaxVarintBytes) && element.back() > 1) {
-        out.resize(start);
-        return false;
-      }
-      AppendLongFormToken(out, extra);
-      AppendDecimal(out, static_cast<std::int64_t>(value));  // long-form only where an integer token takes it
-    } else if (!AppendScalar(out, type, element)) {
-      out.resize(start);
-      return false;
+      written = element.size() < static_cast<std::size_t>(kMaxVarintBytes) || element.back() <= 1;
+      AppendLongFormToken(out, static_cast<int>(element.size()) - ShortestVarintSize(value));
+      AppendDecimal(out, static_cast<std::int64_t>(value));
+    } else {
+      written = AppendScalar(out, type, element);
     }
-    at += size;
-  }
-  return true;
+  });
+  if (!written) out.resize(start);
+  return written;
 }
 
 }  // namespace

@@ -301,5 +301,40 @@ TEST_F(SchemaDecoding, FieldsAPartialSchemaDoesNotDeclareDecodeAsWithoutOne) {
   EXPECT_FALSE(types.contains("total"));
 }
 
+// Declared fields whose bytes do not read as declared.
+TEST_F(SchemaDecoding, BytesThatDoNotFitTheirDeclarationKeepTheLinesOfBytes) {
+  SchemaFolder folder;
+  folder.Write("edge.proto",
+               "syntax = \"proto2\"; message Inner { optional int32 a = 1; }\n"
+               "message Edge { optional Inner inner = 1; optional bytes blob = 2; optional string text = 3;"
+               " repeated sint32 packed = 4; }");
+  ProtoSchema schema;
+  ASSERT_EQ(schema.LoadProtoFiles({folder.Path("edge.proto")}, {}), std::vector<std::string>{});
+  struct Case {
+    const char* what;
+    std::string message;
+    std::vector<std::string> lines;  // depth and text
+    bool not_message;                // the content line says why it is not a message
+  } cases[] = {
+      {"a message that does not parse", testing::FromHex("0A02FFFF"),
+       {"0 0A [1, Length_delimited(2)]  inner (Inner)", "1 02 {length: 2}", "2 FFFF"}, true},
+      {"bytes holding a message", testing::FromHex("12020801"),
+       {"0 12 [2, Length_delimited(2)]  blob (bytes)", "1 02 {length: 2}", "2 0801 {value: \x08\x01}"}, false},
+      {"a string that is not UTF-8", testing::FromHex("1A02FFFE"),
+       {"0 1A [3, Length_delimited(2)]  text (string)", "1 02 {length: 2}", "2 FFFE"}, false},
+      {"a packed list cut short: no declaration", testing::FromHex("220180"),
+       {"0 22 [4, Length_delimited(2)]", "1 01 {length: 1}", "2 80"}, true},
+  };
+  for (const Case& c : cases) {
+    Decoded decoded;
+    Decode(decoded, &schema, "Edge", c.message);
+    MemoryWindow& w = decoded.window;
+    std::vector<std::string> lines;
+    for (int i = 0; i < w.TreeItemCount(); ++i) lines.push_back(std::to_string(w.TreeDepth(i)) + " " + w.TreeItemText(i));
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(w.tree_bytes().NotMessageOf(2) != nullptr, c.not_message) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace wirekit
