@@ -13,7 +13,6 @@
 #include "protobuf/input_box_message.h"
 #include "protoscope/disassembler.h"
 #include "protoscope/typed_text.h"
-#include "schema/proto_schema.h"
 #include "window/control_names.h"
 
 namespace wirekit::cli {
@@ -34,7 +33,7 @@ int RunDecodeText(Invocation& inv) {
     return kExitUsage;
   }
   // With a schema, declared fields are written by their types.
-  std::unique_ptr<ProtoSchema> schema;
+  std::shared_ptr<const void> schema;
   if (const std::optional<int> stop = ChooseSchemaFromOptions(inv, "decode", schema)) return *stop;
   std::optional<TypedText> typed;
   if (schema != nullptr) typed.emplace(*ChosenSchemaType().schema, ChosenSchemaType().type);

@@ -23,7 +23,6 @@
 #include "protobuf/item_bytes.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/tree_presentation.h"
-#include "schema/proto_schema.h"
 
 namespace wirekit::cli {
 namespace {
@@ -168,7 +167,7 @@ int RunDecode(Invocation& inv) {
   if (inv.Has("--text")) return RunDecodeText(inv);
   const bool json = inv.Has("--json");
   if (inv.Has("--full")) inv.window.SetChoice(kFullDecodingBox, 1);
-  std::unique_ptr<ProtoSchema> schema;
+  std::shared_ptr<const void> schema;
   if (const std::optional<int> stop = ChooseSchemaFromOptions(inv, "decode", schema)) return *stop;
   bool failed = false;
   DeserialiseResult result;
@@ -207,7 +206,7 @@ int RunDecode(Invocation& inv) {
 
 int RunCodegen(Invocation& inv) {
   if (inv.Has("--full")) inv.window.SetChoice(kFullDecodingBox, 1);
-  std::unique_ptr<ProtoSchema> schema;
+  std::shared_ptr<const void> schema;
   if (const std::optional<int> stop = ChooseSchemaFromOptions(inv, "codegen", schema)) return *stop;
   if (WantsMessageInput(inv)) {
     const std::optional<InputOptions> options = MessageInputOptions(inv);

@@ -2,78 +2,31 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
-
-#include "protobuf/decode_choices.h"
-#include "schema/proto_schema.h"
 
 namespace wirekit::cli {
 namespace {
 
-void PrintLine(const std::string& line) {
-  std::fputs(line.c_str(), stderr);
-  std::fputc('\n', stderr);
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
+SchemaLoader& Loader() {
+  static SchemaLoader loader = nullptr;
+  return loader;
 }
 
 }  // namespace
 
+bool SetSchemaLoader(SchemaLoader loader) {
+  Loader() = loader;
+  return true;
+}
+
 std::optional<int> ChooseSchemaFromOptions(const Invocation& inv, std::string_view command,
-                                           std::unique_ptr<ProtoSchema>& kept) {
-  const std::string name(command);
-  const std::vector<std::string>& protos = inv.List("--proto");
-  const auto set = inv.options.find("--descriptor-set");
-  const auto type = inv.options.find("--type");
-  const bool from_set = set != inv.options.end();
-  if (protos.empty() && !from_set) {
-    if (type == inv.options.end() && inv.List("--proto-path").empty()) return std::nullopt;
-    PrintLine(name + ": --type and --proto-path need --proto FILE or --descriptor-set FILE");
-    return kExitUsage;
+                                           std::shared_ptr<const void>& kept) {
+  if (Loader() != nullptr) return Loader()(inv, command, kept);
+  if (inv.List("--proto").empty() && inv.List("--proto-path").empty() && !inv.Has("--descriptor-set") &&
+      !inv.Has("--type")) {
+    return std::nullopt;
   }
-  if (!protos.empty() && from_set) {
-    PrintLine(name + ": --proto and --descriptor-set cannot be given together");
-    return kExitUsage;
-  }
-
-  auto schema = std::make_unique<ProtoSchema>();
-  std::vector<std::string> errors;
-  if (from_set) {
-    const std::optional<std::string> bytes = ReadWholeFile(set->second);
-    if (!bytes || set->second.empty() || set->second == "-") {
-      PrintLine(name + ": cannot read " + set->second);
-      return kExitUsage;
-    }
-    errors = schema->LoadDescriptorSet(*bytes, set->second);
-  } else {
-    errors = schema->LoadProtoFiles(protos, inv.List("--proto-path"));
-  }
-  if (!errors.empty()) {
-    for (const std::string& line : errors) PrintLine(line);
-    return kExitUsage;
-  }
-
-  const std::vector<std::string> names = schema->MessageTypeNames();
-  const google::protobuf::Descriptor* chosen = nullptr;
-  if (type != inv.options.end()) {
-    chosen = schema->FindMessageType(type->second);
-    if (chosen == nullptr) {
-      PrintLine(name + ": no message type '" + type->second + "'; the message types are: " + Joined(names));
-      return kExitUsage;
-    }
-  } else if (names.size() == 1) {
-    chosen = schema->FindMessageType(names.front());
-  } else {
-    PrintLine(name + ": --type NAME is needed; the message types are: " + Joined(names));
-    return kExitUsage;
-  }
-  ChooseSchemaType(SchemaChoice{schema->message_schema(), schema->TypeIndex(chosen)});
-  kept = std::move(schema);
-  return std::nullopt;
+  std::fputs((std::string(command) + ": .proto files need wirekit-cli-schema\n").c_str(), stderr);
+  return kExitUsage;
 }
 
 }  // namespace wirekit::cli

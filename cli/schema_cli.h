@@ -10,10 +10,6 @@
 
 #include "cli/invocation.h"
 
-namespace wirekit {
-class ProtoSchema;
-}
-
 namespace wirekit::cli {
 
 // Loads what the options name and chooses the type; nothing when no schema
@@ -23,7 +19,17 @@ namespace wirekit::cli {
 // that is not there (one line listing every message type of the files).
 // Without --type, a schema of one message type uses that type.
 // `kept` receives the loaded schema, which the run keeps.
+//
+// The loading itself (schema/, libprotobuf) is linked into wirekit-cli-schema
+// only, which registers it (SetSchemaLoader); wirekit-cli hands every
+// invocation with these options to that program, so without a loader they
+// are refused (exit status 2).
 std::optional<int> ChooseSchemaFromOptions(const Invocation& inv, std::string_view command,
-                                           std::unique_ptr<ProtoSchema>& kept);
+                                           std::shared_ptr<const void>& kept);
+
+using SchemaLoader = std::optional<int> (*)(const Invocation& inv, std::string_view command,
+                                            std::shared_ptr<const void>& kept);
+// Returns true, so that a static initializer can call it.
+bool SetSchemaLoader(SchemaLoader loader);
 
 }  // namespace wirekit::cli
