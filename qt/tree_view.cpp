@@ -211,6 +211,10 @@ int TreeView::RowAt(int y) const {
 
 int TreeView::Indentation(int id) const { return (model_->items().depth(id) + 1) * indent_; }
 
+QRect TreeView::Shown(const QRect& logical) const {
+  return QStyle::visualRect(layoutDirection(), viewport()->rect(), logical);
+}
+
 void TreeView::AfterRowsChanged() {
   updateGeometries();
   viewport()->update();
@@ -258,7 +262,7 @@ QRect TreeView::visualRect(const QModelIndex& index) const {
   const int row = RowOf(id);
   if (row < 0) return {};
   const int x = Indentation(id);
-  return QRect(x, RowTop(row), viewport()->width() - x, row_height_);
+  return Shown(QRect(x, RowTop(row), viewport()->width() - x, row_height_));
 }
 
 QModelIndex TreeView::indexAt(const QPoint& point) const {
@@ -436,13 +440,13 @@ void TreeView::DrawRow(QPainter& painter, const QStyleOptionViewItem& base, int 
     painter.save();
     painter.setClipRect(QRect(0, y, width, row_height_));
   }
-  option.rect = branches;
+  option.rect = Shown(branches);
   if (style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &option, this)) {
     style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
   }
   const QStyle::State state = option.state;
   option.state &= ~QStyle::State_Selected;
-  option.rect.setRect(indentation, y, width - indentation, row_height_);
+  option.rect = Shown(QRect(indentation, y, width - indentation, row_height_));
   style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
   option.state = state;
   if (indent_ != 0) {
@@ -463,10 +467,10 @@ void TreeView::DrawBranches(QPainter& painter, const QRect& branches, int id, QS
   const int width = viewport()->width();
   QStyleOptionViewItem option;
   initViewItemOption(&option);
-  // The item's own indicator, then one per ancestor going left: a line
+  // The item's own indicator, then one per ancestor going outwards: a line
   // where that ancestor has siblings below it.
   QRect primitive(branches.right() + 1 - indent_, branches.top(), indent_, branches.height());
-  option.rect = primitive;
+  option.rect = Shown(primitive);
   option.state = QStyle::State_Item | extra |
                  (items.row(id) < model_->ShownChildren(items.parent(id)) - 1 ? QStyle::State_Sibling
                                                                               : QStyle::State_None) |
@@ -477,7 +481,7 @@ void TreeView::DrawBranches(QPainter& painter, const QRect& branches, int id, QS
   for (int up = items.parent(id); up != TreeItems::kTopLevel; up = items.parent(up)) {
     primitive.moveLeft(primitive.left() - indent_);
     if (primitive.left() >= width) continue;  // beyond the view's right edge
-    option.rect = primitive;
+    option.rect = Shown(primitive);
     option.state = extra;
     if (items.row(up) < model_->ShownChildren(items.parent(up)) - 1) option.state |= QStyle::State_Sibling;
     option.state.setFlag(QStyle::State_MouseOver, mouse_over);
@@ -623,7 +627,7 @@ int TreeView::IndicatorRowAt(QPoint pos) const {
   if (!HasShownChildren(id)) return -1;
   QStyleOption option;
   option.initFrom(this);
-  option.rect = QRect(Indentation(id) - indent_, RowTop(row), indent_, row_height_);
+  option.rect = Shown(QRect(Indentation(id) - indent_, RowTop(row), indent_, row_height_));
   return style()->subElementRect(QStyle::SE_TreeViewDisclosureItem, &option, this).contains(pos) ? row : -1;
 }
 

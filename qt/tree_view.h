@@ -27,6 +27,10 @@
 // it was. A double-click on an item runs the double-click callback after the
 // view's own handling (the item is current by then).
 //
+// Under a right-to-left layout direction the rows are mirrored: indentation,
+// branch indicators, check boxes and text start from the right edge, and the
+// mouse and visualRect() follow the mirrored places.
+//
 // Assistive technology sees a tree whose children are the shown rows (see
 // tree_view_accessible.h).
 //
@@ -129,6 +133,10 @@ class TreeView : public QAbstractItemView {
   int RowAt(int y) const;
   int RowTop(int row) const { return row * row_height_ - verticalOffset(); }
   int Indentation(int id) const;
+  // Where a rectangle laid out from the left edge shows: mirrored in the
+  // viewport under a right-to-left layout. Rows are laid out, painted and hit
+  // tested from the left; this is applied where a rectangle meets the screen.
+  QRect Shown(const QRect& logical) const;
   // The row whose branch indicator is at `pos`, -1 elsewhere (also for items
   // without children, which have no indicator).
   int IndicatorRowAt(QPoint pos) const;

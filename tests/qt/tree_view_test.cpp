@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QCursor>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -104,6 +105,9 @@ class TreeViewTest : public ::testing::Test {
     EXPECT_EQ(ours, qt) << "after: " << step;
   }
 
+  // Both views, through the same steps, paint the same pixels.
+  void ExpectSamePixels(Qt::LayoutDirection direction);
+
   const bool application_ = (TestApplication(), true);  // before any widget
   QWidget host_;  // for the tests that need one window to hold the focus
   Side ours_;
@@ -111,19 +115,26 @@ class TreeViewTest : public ::testing::Test {
 };
 
 // Where to click on an item: its text, or its branch indicator (the
-// indentation step left of the text), or its check box.
+// indentation step before the text), or its check box; from the right edge
+// under a right-to-left layout.
 enum class Spot { kText, kIndicator, kCheckBox };
 QPoint At(QAbstractItemView& view, TreeItemModel& model, int id, Spot spot) {
   const QRect r = view.visualRect(model.IndexOfId(id));
+  const bool rtl = view.layoutDirection() == Qt::RightToLeft;
+  const int start = rtl ? r.right() : r.left();
+  const int inward = rtl ? -1 : 1;
+  int x = start + inward * 60;
   switch (spot) {
     case Spot::kIndicator:
-      return QPoint(r.left() - view.style()->pixelMetric(QStyle::PM_TreeViewIndentation) / 2, r.center().y());
+      x = start - inward * (view.style()->pixelMetric(QStyle::PM_TreeViewIndentation) / 2);
+      break;
     case Spot::kCheckBox:
-      return QPoint(r.left() + 9, r.center().y());
+      x = start + inward * 9;
+      break;
     case Spot::kText:
       break;
   }
-  return QPoint(r.left() + 60, r.center().y());
+  return QPoint(x, r.center().y());
 }
 
 TEST_F(TreeViewTest, TheUserExpandsCollapsesAndMovesAsInQtsTreeView) {
@@ -325,8 +336,9 @@ TEST_F(TreeViewTest, AssistiveTechnologySeesTheShownRowsAsATree) {
   EXPECT_EQ(tree->childCount(), 0);
 }
 
-TEST_F(TreeViewTest, PaintsAsQtsTreeView) {
+void TreeViewTest::ExpectSamePixels(Qt::LayoutDirection direction) {
   for (Side* side : {&ours_, &qt_}) {
+    side->view->setLayoutDirection(direction);
     FillSample(side->model);
     for (int n = 0; n < 30; ++n) {
       const int parent = side->model.Add(n % 4 == 0 ? -1 : n - 1, "0A [1, Length_delimited(2)] " + std::to_string(n) +
@@ -342,6 +354,9 @@ TEST_F(TreeViewTest, PaintsAsQtsTreeView) {
   qt_.view->setParent(&host_);
   qt_.view->move(ours_.view->width() + 10, 0);
   host_.resize(2 * ours_.view->width() + 10, ours_.view->height());
+  // The mouse rests between the views: over one of them it would light up
+  // what it hovers in that one only (the scroll bar's arrow, right to left).
+  QCursor::setPos(host_.mapToGlobal(QPoint(ours_.view->width() + 5, 5)));
   host_.show();
   host_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
@@ -368,8 +383,56 @@ TEST_F(TreeViewTest, PaintsAsQtsTreeView) {
       shots[n++] = side->view->grab().toImage();
     }
     ExpectSameState(s.step);
-    EXPECT_TRUE(shots[0] == shots[1]) << s.step;
+    EXPECT_TRUE(shots[0] == shots[1]) << s.step << (direction == Qt::RightToLeft ? ", right to left" : "");
   }
+}
+
+TEST_F(TreeViewTest, PaintsAsQtsTreeView) { ExpectSamePixels(Qt::LeftToRight); }
+
+// Mirrored: indentation, indicators, check boxes and text from the right edge.
+TEST_F(TreeViewTest, PaintsAsQtsTreeViewRightToLeft) { ExpectSamePixels(Qt::RightToLeft); }
+
+// Under a right-to-left layout the mouse finds the indicators and check boxes
+// where they are painted, and each row reports its mirrored place.
+TEST_F(TreeViewTest, RightToLeftClicksHitTheMirroredIndicatorsAndCheckBoxes) {
+  for (Side* side : {&ours_, &qt_}) {
+    side->view->setLayoutDirection(Qt::RightToLeft);
+    FillSample(side->model);
+    side->model.Publish();
+  }
+  ShowBoth();
+  ours_.view->setFocus();
+  qt_.view->setFocus();
+  const int c_check = ours_.model.items().check(2);
+  using Action = std::function<void(QAbstractItemView&, TreeItemModel&)>;
+  auto click = [](int id, Spot spot) -> Action {
+    return [=](QAbstractItemView& v, TreeItemModel& m) {
+      QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, At(v, m, id, spot));
+    };
+  };
+  const struct {
+    const char* step;
+    Action action;
+  } steps[] = {
+      {"a press on a's indicator", click(0, Spot::kIndicator)},
+      {"a press on b's indicator", click(1, Spot::kIndicator)},
+      {"a click on c's check box", click(2, Spot::kCheckBox)},
+      {"a click on d's text", click(3, Spot::kText)},
+      {"a double-click on e's indicator",
+       [](QAbstractItemView& v, TreeItemModel& m) {
+         QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, At(v, m, 4, Spot::kIndicator));
+       }},
+      {"a press on a's indicator again", click(0, Spot::kIndicator)},
+  };
+  ExpectSameState("showing");
+  for (const auto& s : steps) {
+    s.action(*ours_.view, ours_.model);
+    s.action(*qt_.view, qt_.model);
+    ExpectSameState(s.step);
+  }
+  EXPECT_FALSE(Ours().isExpanded(ours_.model.IndexOfId(0)));
+  EXPECT_TRUE(Ours().isExpanded(ours_.model.IndexOfId(1)));
+  EXPECT_NE(ours_.model.items().check(2), c_check);
 }
 
 // A chain of items as deep as a crafted message can nest them: every walk of
