@@ -28,7 +28,7 @@ int TreePrintingWindow::TreeAddItem(int parent, std::string_view text, int value
   if (with_paths_) {  // JSON: every field of the item, value lines with their field path
     const PathItem* above = path_.empty() ? nullptr : &path_.back();
     paths_.resize(above ? above->path_end : 0);
-    PrintedItem item{index, parent, depth, text, value, bold, check, {}};
+    PrintedItem item{index, parent, depth, text, value, bold, check, {}, nullptr, {}, {}};
     if (IsValueItem(value)) item.path = paths_;  // the tags of the headers above it
     if (value == kItemHeader && declared != nullptr) {
       item.name = declared->name;

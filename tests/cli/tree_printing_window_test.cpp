@@ -81,7 +81,7 @@ TEST_F(TreePrintingWindowTest, PrintsWhatTheStoredTreeHolds) {
   for (int i = 0; i < stored.TreeItemCount(); ++i) paths.push_back(ItemPath(stored, i));
   for (int i = 0; i < stored.TreeItemCount(); ++i) {
     items.push_back(PrintedItem{i, stored.TreeParent(i), stored.TreeDepth(i), stored.TreeItemTextView(i),
-                                stored.TreeItemValue(i), stored.TreeItemBold(i), stored.TreeItemCheck(i), paths[i]});
+                                stored.TreeItemValue(i), stored.TreeItemBold(i), stored.TreeItemCheck(i), paths[i], nullptr, {}, {}});
   }
 
   for (const Format format : {Format::kLines, Format::kJson}) {
@@ -152,7 +152,7 @@ TEST_F(TreePrintingWindowTest, EscapesAndConvertsAnywhereInALine) {
       {"0123456789ABCDE\x01", "0123456789ABCDE\\x01", "0123456789ABCDE\\u0001"},
   };
   for (const auto& c : cases) {
-    const PrintedItem item{0, -1, 1, c.gbk, kItemHeader, false, 0, {}};
+    const PrintedItem item{0, -1, 1, c.gbk, kItemHeader, false, 0, {}, nullptr, {}, {}};
     EXPECT_EQ(Printed(Format::kLines, false, {item}), "  " + std::string(c.line) + "\n") << c.gbk;
     const std::string json = Printed(Format::kJson, false, {item});
     const auto begin = json.find("\"text\":\"") + 8;

@@ -47,7 +47,7 @@ struct Field {
 using testing::DecodeRaw;
 using testing::ProtocRun;
 using testing::RunCommand;
-using testing::TempFile;
+using testing::PeerFile;
 
 // protoc writes bytes C-escaped: \n \r \t \" \' \\ and \ooo.
 std::string Unescape(std::string_view text) {
@@ -279,7 +279,7 @@ TEST_F(ProtocPeer, TagsProtocReadsModulo2To32AreTheOnlyOtherDifference) {
 }
 
 TEST_F(ProtocPeer, TheDescriptorSetOfTheInstalledProtoFiles) {
-  TempFile set;
+  PeerFile set;
   const ProtocRun made =
       RunCommand("cd /usr/include && protoc --descriptor_set_out=" + set.path() + " google/protobuf/*.proto 2>&1");
   ASSERT_EQ(made.status, 0) << made.output << "(scripts/setup.sh installs libprotobuf-dev)";

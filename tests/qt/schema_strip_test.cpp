@@ -74,13 +74,13 @@ TEST_F(SchemaStripTest, InferredTypesGoToTheUsersOwnFileWhichProtocAccepts) {
   EXPECT_NE(type->FindFieldByNumber(1)->message_type(), nullptr);
   EXPECT_EQ(type->FindFieldByNumber(2)->type(), google::protobuf::FieldDescriptor::TYPE_BOOL);
   const std::filesystem::path path(own);
-  EXPECT_EQ(testing::RunProcess("protoc -I '" + path.parent_path().string() + "' user.proto -o /dev/null").status, 0);
+  EXPECT_EQ(testing::RunCommand("protoc -I '" + path.parent_path().string() + "' user.proto -o /dev/null").status, 0);
 
   // A second type beside the first, in a file a person may have edited.
-  testing::RunProcess("sed -i '1i // my notes' '" + own + "'");
+  testing::RunCommand("sed -i '1i // my notes' '" + own + "'");
   w().PopupMenu();
   EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("Message2"));
-  const std::string text = testing::RunProcess("cat '" + own + "'").output;
+  const std::string text = testing::RunCommand("cat '" + own + "'").output;
   EXPECT_NE(text.find("message Message {"), std::string::npos) << text;
   EXPECT_NE(text.find("message Message2 {"), std::string::npos) << text;
 
@@ -90,7 +90,7 @@ TEST_F(SchemaStripTest, InferredTypesGoToTheUsersOwnFileWhichProtocAccepts) {
   w().set_export_choice(folder_.Path("exported.proto"));
   w().set_menu_choice("导出.proto…");
   w().PopupMenu();
-  EXPECT_EQ(testing::RunProcess("cat '" + folder_.Path("exported.proto") + "'").output, text);
+  EXPECT_EQ(testing::RunCommand("cat '" + folder_.Path("exported.proto") + "'").output, text);
   std::filesystem::remove(own);
 }
 

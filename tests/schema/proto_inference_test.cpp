@@ -19,13 +19,11 @@ namespace {
 
 using google::protobuf::FieldDescriptor;
 using testing::FromSpaced;
-using testing::ProcessRun;
-using testing::RunProcess;
+using testing::ProtocRun;
+using testing::RunCommand;
 using testing::SchemaFolder;
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
-std::string ReadAll(const std::string& path) { return testing::RunProcess("cat " + Quote(path)).output; }
 
 // The inferred file for `samples`, printed; fails the test when it does not build.
 std::string InferText(const std::vector<std::string>& samples, const InferenceOptions& options = {}) {
@@ -60,17 +58,17 @@ void ExpectProtocAgrees(const SchemaFolder& folder, const std::string& inferred,
                         const std::vector<std::string>& samples, Promise promise = Promise::kComesBack) {
   folder.Write("inferred.proto", inferred);
   const std::string protoc = "protoc -I " + Quote(folder.Path("")) + " inferred.proto";
-  ASSERT_EQ(RunProcess(protoc + " -o /dev/null 2>&1").status, 0) << inferred;
+  ASSERT_EQ(RunCommand(protoc + " -o /dev/null 2>&1").status, 0) << inferred;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     SCOPED_TRACE("sample " + std::to_string(i));
     folder.Write("sample.bin", samples[i]);
-    const ProcessRun decoded = RunProcess(protoc + " --decode=" + type + " < " + Quote(folder.Path("sample.bin")));
+    const ProtocRun decoded = RunCommand(protoc + " --decode=" + type + " < " + Quote(folder.Path("sample.bin")));
     ASSERT_EQ(decoded.status, 0) << inferred;
     if (promise == Promise::kDecodes) continue;
     EXPECT_EQ(UnknownFieldLine(decoded.output), "") << inferred;
     if (promise == Promise::kNoUnknownField) continue;
     folder.Write("decoded.txt", decoded.output);
-    const ProcessRun again = RunProcess(protoc + " --encode=" + type + " --deterministic_output < " +
+    const ProtocRun again = RunCommand(protoc + " --encode=" + type + " --deterministic_output < " +
                                         Quote(folder.Path("decoded.txt")));
     ASSERT_EQ(again.status, 0);
     EXPECT_TRUE(again.output == samples[i]) << decoded.output;
@@ -86,7 +84,7 @@ std::vector<std::string> Encode(const SchemaFolder& folder, const std::string& p
   for (int i = 0; i < count; ++i) {
     const std::string message = text(random);
     folder.Write("message.txt", message);
-    const ProcessRun run = RunProcess("protoc -I " + Quote(folder.Path("schema")) + " --encode=" + type +
+    const ProtocRun run = RunCommand("protoc -I " + Quote(folder.Path("schema")) + " --encode=" + type +
                                       " --deterministic_output app.proto < " + Quote(folder.Path("message.txt")));
     EXPECT_EQ(run.status, 0) << message;
     samples.push_back(run.output);
@@ -242,11 +240,11 @@ TEST(ProtoInferenceTest, ProtocAgreesOnTheDescriptorsOfTheInstalledProtoFiles) {
   std::vector<std::string> samples;
   for (const char* name : {"any", "api", "descriptor", "duration", "struct", "timestamp", "type", "wrappers"}) {
     const std::string out = folder.Path(std::string(name) + ".pb");
-    ASSERT_EQ(RunProcess("protoc -I /usr/include --include_source_info -o " + Quote(out) + " google/protobuf/" +
+    ASSERT_EQ(RunCommand("protoc -I /usr/include --include_source_info -o " + Quote(out) + " google/protobuf/" +
                          name + ".proto")
                   .status,
               0);
-    samples.push_back(ReadAll(out));
+    samples.push_back(testing::ReadFileBytes(out));
   }
   ExpectProtocAgrees(folder, InferText(samples), "Message", samples);
 }

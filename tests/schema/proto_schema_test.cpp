@@ -15,8 +15,8 @@
 namespace wirekit {
 namespace {
 
-using testing::ProcessRun;
-using testing::RunProcess;
+using testing::ProtocRun;
+using testing::RunCommand;
 using testing::SchemaFolder;
 
 TEST(ProtoSchemaTest, FindsTypesOfFilesAndImportsByFullOrShortName) {
@@ -64,8 +64,8 @@ TEST(ProtoSchemaTest, CompilerErrorsAreTheLinesProtocPrints) {
   folder.Write("import.proto", "syntax = \"proto3\";\nimport \"missing.proto\";\nmessage M { int32 x = 1; }\n");
   folder.Write("type.proto", "syntax = \"proto3\";\nmessage M {\n  Unknown u = 1;\n}\n");
   for (const char* file : {"syntax.proto", "import.proto", "type.proto"}) {
-    const ProcessRun protoc =
-        RunProcess("cd " + folder.Path("") + " && protoc -I. -o /dev/null " + file + " 2>&1");
+    const ProtocRun protoc =
+        RunCommand("cd " + folder.Path("") + " && protoc -I. -o /dev/null " + file + " 2>&1");
     ASSERT_NE(protoc.status, 0) << file;
     ProtoSchema schema;
     std::string ours;
@@ -82,7 +82,7 @@ TEST(ProtoSchemaTest, CompilerErrorsAreTheLinesProtocPrints) {
 TEST(ProtoSchemaTest, ReadsTheDescriptorSetProtocWrites) {
   SchemaFolder folder;
   const std::string set = folder.Path("descriptor.pb");
-  ASSERT_EQ(RunProcess("protoc -I/usr/include --include_imports -o " + set + " google/protobuf/descriptor.proto").status, 0)
+  ASSERT_EQ(RunCommand("protoc -I/usr/include --include_imports -o " + set + " google/protobuf/descriptor.proto").status, 0)
       << "protoc is missing: scripts/setup.sh installs protobuf-compiler";
   std::ifstream in(set, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};

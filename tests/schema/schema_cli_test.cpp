@@ -84,7 +84,7 @@ TEST(SchemaCli, JsonHeadersCarryNameAndTypeAndCodegenNamesTheFields) {
 TEST(SchemaCli, TextWritesDeclaredTypesAndAssemblesBack) {
   SchemaFolder folder;
   const std::string feed = folder.Path("feed.bin");
-  ASSERT_EQ(testing::RunProcess("protoc -I" + kFixtures + " --encode=app.feed.Feed " + kFixtures + "/feed.proto < " +
+  ASSERT_EQ(testing::RunCommand("protoc -I" + kFixtures + " --encode=app.feed.Feed " + kFixtures + "/feed.proto < " +
                                 kFixtures + "/feed.txt > " + feed)
                 .status,
             0);

@@ -26,8 +26,8 @@
 namespace wirekit {
 namespace {
 
-using testing::ProcessRun;
-using testing::RunProcess;
+using testing::ProtocRun;
+using testing::RunCommand;
 using testing::SchemaFolder;
 
 const std::string kFixtures = WIREKIT_SCHEMA_FIXTURES;
@@ -198,9 +198,9 @@ PeerMessage EncodeWithProtoc(const SchemaFolder& folder, const std::string& incl
                              const std::string& type, const std::string& text_file) {
   const std::string bin = folder.Path("message.bin");
   const std::string protoc = "protoc -I" + include + " " + proto;
-  EXPECT_EQ(RunProcess(protoc + " --encode=" + type + " < " + text_file + " > " + bin).status, 0)
+  EXPECT_EQ(RunCommand(protoc + " --encode=" + type + " < " + text_file + " > " + bin).status, 0)
       << "protoc is missing: scripts/setup.sh installs protobuf-compiler";
-  const ProcessRun decoded = RunProcess(protoc + " --decode=" + type + " < " + bin);
+  const ProtocRun decoded = RunCommand(protoc + " --decode=" + type + " < " + bin);
   return PeerMessage{testing::ReadFileBytes(bin), decoded.output};
 }
 
@@ -215,12 +215,12 @@ TEST_F(SchemaDecoding, EveryValueIsTheOneProtocDecodes) {
   // descriptor.proto, a real and rich schema: its own descriptor set (nested
   // messages, enums, repeated and packed fields, strings, options).
   const std::string set = folder.Path("set.pb");
-  ASSERT_EQ(RunProcess("protoc -I/usr/include --include_imports -o " + set +
+  ASSERT_EQ(RunCommand("protoc -I/usr/include --include_imports -o " + set +
                        " google/protobuf/descriptor.proto google/protobuf/api.proto google/protobuf/type.proto")
                 .status,
             0);
   const std::string set_text = folder.Path("set.txt");
-  RunProcess("protoc -I/usr/include google/protobuf/descriptor.proto --decode=google.protobuf.FileDescriptorSet < " +
+  RunCommand("protoc -I/usr/include google/protobuf/descriptor.proto --decode=google.protobuf.FileDescriptorSet < " +
              set + " > " + set_text);
   struct Case {
     std::string include, proto, type, text;

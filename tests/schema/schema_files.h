@@ -1,8 +1,7 @@
 // A temporary folder of .proto files for the schema tests, removed with it,
-// and a shell command's output (protoc is the tests' peer).
+// the bytes of a file or of hex digits; protoc, the tests' peer, runs through
+// tests/support/protoc_run.h.
 #pragma once
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/support/protoc_run.h"
 
 namespace wirekit::testing {
 
@@ -60,23 +61,6 @@ inline std::string FromHex(const std::string& hex) {
     }
   }
   return bytes;
-}
-
-struct ProcessRun {
-  int status = -1;
-  std::string output;  // standard output
-};
-
-// Runs `command` with the shell; answers its exit status and standard output.
-inline ProcessRun RunProcess(const std::string& command) {
-  ProcessRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 }  // namespace wirekit::testing

@@ -20,17 +20,17 @@ struct ProtocRun {
 };
 
 // A file name under /tmp, removed with the object.
-class TempFile {
+class PeerFile {
  public:
-  TempFile() {
+  PeerFile() {
     char name[] = "/tmp/wirekit-peer-XXXXXX";
     const int fd = mkstemp(name);
     if (fd >= 0) ::close(fd);
     path_ = name;
   }
-  ~TempFile() { std::remove(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
+  ~PeerFile() { std::remove(path_.c_str()); }
+  PeerFile(const PeerFile&) = delete;
+  PeerFile& operator=(const PeerFile&) = delete;
   const std::string& path() const { return path_; }
 
  private:
@@ -49,7 +49,7 @@ inline ProtocRun RunCommand(const std::string& command) {
 }
 
 inline ProtocRun DecodeRaw(const Bytes& message) {
-  TempFile file;
+  PeerFile file;
   std::ofstream(file.path(), std::ios::binary).write(reinterpret_cast<const char*>(message.data()),
                                                      static_cast<std::streamsize>(message.size()));
   return RunCommand("protoc --decode_raw < " + file.path() + " 2>&1");
