@@ -1,6 +1,7 @@
 #include "protobuf/protobuf_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 
@@ -68,14 +69,42 @@ std::string_view ReasonInChinese(NotMessageReason reason) {
   return {};
 }
 
+constexpr int kReasonCount = static_cast<int>(NotMessageReason::kVarintTooLong) + 1;
+
+// The GBK pieces of the window's sentence, converted once: a large message
+// can hold hundreds of thousands of payloads that are not messages, and a
+// converter opened for each would cost more than decoding them.
+struct ChineseSentence {
+  Text opening;                              // "不是消息："
+  std::array<Text, kReasonCount> reasons;
+  Text at;                                   // "，在第 "
+  Text closing;                              // " 字节"
+};
+
+const ChineseSentence& ChineseSentenceOnce() {
+  static const ChineseSentence sentence = [] {
+    const auto gbk = [](std::string_view utf8) { return Utf8ToGb18030(utf8).value_or(Text()); };
+    ChineseSentence s;
+    s.opening = gbk("不是消息：");
+    for (int r = 0; r < kReasonCount; ++r) s.reasons[r] = gbk(ReasonInChinese(static_cast<NotMessageReason>(r)));
+    s.at = gbk("，在第 ");
+    s.closing = gbk(" 字节");
+    return s;
+  }();
+  return sentence;
+}
+
 }  // namespace
 
 Text NotMessageInChinese(const NotMessage& why) {
-  std::string utf8 = "不是消息：";
-  utf8 += ReasonInChinese(why.reason);
-  if (why.reason == NotMessageReason::kWireType) utf8 += std::to_string(why.wire_type);
-  utf8 += "，在第 " + std::to_string(why.offset) + " 字节";
-  return Utf8ToGb18030(utf8).value_or(Text());
+  const ChineseSentence& s = ChineseSentenceOnce();
+  Text text = s.opening;
+  text += s.reasons[static_cast<int>(why.reason)];
+  if (why.reason == NotMessageReason::kWireType) AppendDecimal(text, why.wire_type);
+  text += s.at;
+  AppendDecimal(text, why.offset);
+  text += s.closing;
+  return text;
 }
 
 Text NotMessageReasonText(const NotMessage& why) {
