@@ -2,7 +2,8 @@
 // node below the root, depth first, one line each with its depth, label,
 // occurrence among its parent's fields of its tag (the "-n" of its name), tag
 // and payload ranges, a group's end tag and why a byte array is not a
-// message. Two parses of the same fields give the same text.
+// message. Two parses of the same fields give the same text. From a field
+// instead of the root: that field and every node below it.
 #pragma once
 
 #include <string>
@@ -12,9 +13,9 @@
 
 namespace wirekit::testing {
 
-inline std::string DecodedTreeText(const ProtobufDecoder& decoder) {
+inline std::string DecodedTreeText(const ProtobufDecoder& decoder, NodeId from = kRootNode) {
   std::string out;
-  WalkTree(decoder, decoder.root(), 0, [&](NodeId id, int depth) {
+  WalkTree(decoder, from == kRootNode ? decoder.root() : from, 0, [&](NodeId id, int depth) {
     if (id == kRootNode) return 0;
     const NodeValue& v = decoder.Node(id).value;
     out += std::to_string(depth) + " " + std::string(NodeLabel(v.kind)) + " #" +
