@@ -127,6 +127,11 @@ class WorkerProcess {
     Kill();
   }
 
+  std::string start_failure() {
+    std::lock_guard lock(mutex_);
+    return start_failure_;
+  }
+
  private:
   static std::string Header(Op op, std::uint32_t id) {
     std::string header(1, static_cast<char>(op));
@@ -158,7 +163,10 @@ class WorkerProcess {
     if (fd_ >= 0) return true;
     ReapKilled();
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+      start_failure_ = std::string("cannot start the script worker: ") + std::strerror(errno);
+      return false;
+    }
     int child_end = ends[1];
     if (child_end == kChannelFd) {  // dup2 onto itself would keep close-on-exec
       child_end = fcntl(ends[1], F_DUPFD_CLOEXEC, kChannelFd + 1);
@@ -177,11 +185,9 @@ class WorkerProcess {
     if (spawned != 0) {
       // An installation without the worker: say so (once), or every script
       // would just come out empty.
+      start_failure_ = "cannot start the script worker " + program + ": " + std::strerror(child_end < 0 ? errno : spawned);
       static bool said = false;
-      if (!std::exchange(said, true)) {
-        std::fprintf(stderr, "wirekit: cannot start the script worker %s: %s\n", program.c_str(),
-                     std::strerror(child_end < 0 ? errno : spawned));
-      }
+      if (!std::exchange(said, true)) std::fprintf(stderr, "wirekit: %s\n", start_failure_.c_str());
       close(ends[0]);
       return false;
     }
@@ -191,10 +197,12 @@ class WorkerProcess {
     ++generation_;
     std::string ready;
     if (!ReadFrame(ready, Clock::now() + kStartLimit) || ready != std::string(1, static_cast<char>(kOk))) {
-      std::fprintf(stderr, "wirekit: the script worker %s did not start\n", program.c_str());
+      start_failure_ = "the script worker " + program + " did not start";
+      std::fprintf(stderr, "wirekit: %s\n", start_failure_.c_str());
       Kill();
       return false;
     }
+    start_failure_.clear();
     return true;
   }
 
@@ -262,6 +270,7 @@ class WorkerProcess {
   std::uint32_t next_id_ = 1;
   bool busy_ = false;
   std::vector<pid_t> killed_;  // killed workers not reaped yet
+  std::string start_failure_;  // why the last start failed; empty after one that worked
 };
 
 }  // namespace
@@ -347,5 +356,7 @@ bool ScriptEngine::interrupted() const { return impl_->interrupted(); }
 int ScriptEngine::WorkerProcessId() { return WorkerProcess::Instance().pid(); }
 
 void ScriptEngine::StopWorker() { WorkerProcess::Instance().Stop(); }
+
+std::string ScriptEngine::WorkerStartFailure() { return WorkerProcess::Instance().start_failure(); }
 
 }  // namespace wirekit

@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +103,11 @@ class ScriptEngine {
   // runs), and stopping it (engines that lived in it are spent).
   static int WorkerProcessId();
   static void StopWorker();
+  // Why the last attempt to start the worker failed ("cannot start the
+  // script worker PATH: REASON"); empty when it started or none was tried.
+  // Engines made meanwhile are spent, so a caller can tell a listing that
+  // is empty because no script ran from one that is empty by its input.
+  static std::string WorkerStartFailure();
 
  private:
   class Impl;

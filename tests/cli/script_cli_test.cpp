@@ -53,15 +53,21 @@ TEST(ScriptCli, EndlessScriptEndsWithinTheTimeLimit) {
   EXPECT_EQ(r.out, "");
 }
 
-TEST(ScriptCli, AMissingWorkerIsNamed) {
-  // The scripts run in a worker program beside wirekit-cli; without it the
-  // listing is empty as for a failed script, and standard error says why.
-  setenv("WIREKIT_SCRIPT_WORKER", "/nonexistent/wirekit-script", 1);
-  const Result r = RunCli("json-list", "[1, 2]");
-  unsetenv("WIREKIT_SCRIPT_WORKER");
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("wirekit: cannot start the script worker /nonexistent/wirekit-script: "), std::string::npos)
-      << r.err;
+TEST(ScriptCli, AMissingWorkerFailsTheCommand) {
+  // The scripts run in a worker program beside wirekit-cli; without it no
+  // script runs: nothing is printed, standard error says why and the status
+  // says the command could not run. A program that is not a worker fails
+  // the same way.
+  for (const char* worker : {"/nonexistent/wirekit-script", "/bin/true"}) {
+    setenv("WIREKIT_SCRIPT_WORKER", worker, 1);
+    const Result r = RunCli("json-list", "[1, 2]");
+    unsetenv("WIREKIT_SCRIPT_WORKER");
+    EXPECT_EQ(r.status, 2) << worker;
+    EXPECT_EQ(r.out, "") << worker;
+    EXPECT_NE(r.err.find(std::string("script worker ") + worker), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("wirekit-cli: json-list: no script could run, nothing was listed\n"), std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace
