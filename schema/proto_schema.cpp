@@ -52,6 +52,19 @@ std::string AbsoluteFolder(const std::string& path) {
   return text;
 }
 
+// A relative `file` as it lies in the first include folder that holds it,
+// else `file` itself (relative to the working folder).
+std::filesystem::path InIncludeFolders(const std::string& file, const std::vector<std::string>& folders) {
+  const std::filesystem::path path(file);
+  if (path.is_absolute()) return path;
+  for (const std::string& folder : folders) {
+    std::error_code ignored;
+    const std::filesystem::path inside = std::filesystem::path(folder) / path;
+    if (std::filesystem::is_regular_file(inside, ignored)) return inside;
+  }
+  return path;
+}
+
 // Every message type of `file`, nested types right after their parent, map
 // entries left out unless asked for.
 void AppendMessageTypes(const pb::FileDescriptor* file, std::vector<const pb::Descriptor*>& out,
@@ -117,7 +130,7 @@ std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::stri
   std::vector<std::string> disk_files;
   for (const std::string& file : files) {
     std::error_code ignored;
-    std::filesystem::path absolute = std::filesystem::absolute(file, ignored).lexically_normal();
+    std::filesystem::path absolute = std::filesystem::absolute(InIncludeFolders(file, folders), ignored).lexically_normal();
     disk_files.push_back(absolute.string());
     folders.push_back(AbsoluteFolder(absolute.parent_path().string()));
   }

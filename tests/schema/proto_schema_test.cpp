@@ -57,6 +57,22 @@ TEST(ProtoSchemaTest, AFileReachedTwiceIsOneFile) {
   EXPECT_EQ(schema.MessageTypeNames(), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST(ProtoSchemaTest, AGivenFileIsLookedUpInTheIncludeFoldersFirst) {
+  SchemaFolder folder;
+  folder.Write("first/x.proto", "syntax = \"proto2\"; message First { optional int32 v = 1; }");
+  folder.Write("second/x.proto", "syntax = \"proto2\"; message Second { optional int32 v = 1; }");
+  folder.Write("second/only.proto", "syntax = \"proto2\"; import \"x.proto\"; message Only { optional First f = 1; }");
+  // The names are relative to the include folders, not to the working folder,
+  // as `protoc -I first -I second x.proto only.proto` reads them.
+  ProtoSchema schema;
+  EXPECT_EQ(schema.LoadProtoFiles({"x.proto", "only.proto"}, {folder.Path("first"), folder.Path("second")}),
+            std::vector<std::string>{});
+  EXPECT_EQ(schema.MessageTypeNames(), (std::vector<std::string>{"First", "Only"}));
+  ProtoSchema absent;
+  EXPECT_EQ(absent.LoadProtoFiles({"y.proto"}, {folder.Path("first")}),
+            std::vector<std::string>{"y.proto: File not found."});
+}
+
 // protoc's own error lines are the reference.
 TEST(ProtoSchemaTest, CompilerErrorsAreTheLinesProtocPrints) {
   SchemaFolder folder;
