@@ -174,7 +174,11 @@ std::vector<std::string> ProtoSchema::LoadDescriptorSet(std::string_view bytes, 
   own_pool_ = std::make_unique<pb::DescriptorPool>();
   std::vector<std::string> errors;
   pb::FileDescriptorSet set;
-  if (!set.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+  // Other messages often parse as a set too (field 1 of any message that holds
+  // messages reads as a file); a set's every file has a name.
+  const bool parsed = set.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+  if (!parsed || std::any_of(set.file().begin(), set.file().end(),
+                             [](const pb::FileDescriptorProto& file) { return file.name().empty(); })) {
     errors.push_back(name + ": not a FileDescriptorSet");
   }
   CollectPoolErrors collector(errors);

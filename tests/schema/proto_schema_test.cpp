@@ -111,6 +111,9 @@ TEST(ProtoSchemaTest, ReadsTheDescriptorSetProtocWrites) {
   ProtoSchema broken;
   EXPECT_EQ(broken.LoadDescriptorSet("\x0a\x05", "cut.pb"), std::vector<std::string>{"cut.pb: not a FileDescriptorSet"});
   EXPECT_EQ(broken.pool(), nullptr);
+  // A message whose field 1 holds messages parses as a set of nameless files.
+  EXPECT_EQ(broken.LoadDescriptorSet("\x0a\x02\x18\x01", "sample.bin"),
+            std::vector<std::string>{"sample.bin: not a FileDescriptorSet"});
 }
 
 }  // namespace
