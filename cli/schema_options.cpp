@@ -16,9 +16,11 @@ void PrintLine(const std::string& line) {
   std::fputc('\n', stderr);
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+// The end of the line that tells which types --type may name.
+std::string TypesThereAre(const std::vector<std::string>& names) {
+  if (names.empty()) return "the given files declare no message type";
+  std::string text = "the message types are: ";
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
   return text;
 }
 
@@ -61,13 +63,13 @@ std::optional<int> LoadSchemaFromOptions(const Invocation& inv, std::string_view
   if (type != inv.options.end()) {
     chosen = schema->FindMessageType(type->second);
     if (chosen == nullptr) {
-      PrintLine(name + ": no message type '" + type->second + "'; the message types are: " + Joined(names));
+      PrintLine(name + ": no message type '" + type->second + "'; " + TypesThereAre(names));
       return kExitUsage;
     }
   } else if (names.size() == 1) {
     chosen = schema->FindMessageType(names.front());
   } else {
-    PrintLine(name + ": --type NAME is needed; the message types are: " + Joined(names));
+    PrintLine(name + (names.empty() ? ": " : ": --type NAME is needed; ") + TypesThereAre(names));
     return kExitUsage;
   }
   ChooseSchemaType(SchemaChoice{schema->message_schema(), schema->TypeIndex(chosen)});

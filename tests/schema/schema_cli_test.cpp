@@ -20,6 +20,7 @@ TEST(SchemaCli, CompilerErrorsAndUnknownTypesExitWith2) {
   SchemaFolder folder;
   folder.Write("bad.proto", "syntax = \"proto2\";\nmessage M {\n  optional int32 x = ;\n}\n");
   folder.Write("importer.proto", "syntax = \"proto2\";\nimport \"gone.proto\";\nmessage M {}\n");
+  folder.Write("empty.pb", "");  // a set of no files
   struct Case {
     std::string args;
     std::string err;
@@ -31,6 +32,9 @@ TEST(SchemaCli, CompilerErrorsAndUnknownTypesExitWith2) {
        "decode: no message type 'Nothing'; the message types are: app.feed.Author, app.feed.Item, "
        "app.feed.Item.Extra, app.feed.Feed\n"},
       {"--type Feed", "decode: --type and --proto-path need --proto FILE or --descriptor-set FILE\n"},
+      {"--descriptor-set " + folder.Path("empty.pb"), "decode: the given files declare no message type\n"},
+      {"--descriptor-set " + folder.Path("empty.pb") + " --type Feed",
+       "decode: no message type 'Feed'; the given files declare no message type\n"},
   };
   for (const Case& c : cases) {
     const auto result = RunCli("decode " + c.args + " '08 01'");
