@@ -61,7 +61,9 @@ constexpr const char kSchemaProgram[] = "wirekit-cli-schema";
 
 bool NeedsSchemaProgram(const CliCommand& command, int argc, char** argv) {
   if (command.run == nullptr) return true;
-  return std::any_of(argv + 2, argv + argc, [](const char* arg) { return Contains(kSchemaOptions, arg); });
+  return std::any_of(argv + 2, argv + argc, [](const char* arg) {
+    return Contains(kSchemaOptions, arg) || std::string_view(arg).starts_with("-I");  // -IDIR too
+  });
 }
 
 // Replaces this process by the schema program (WIREKIT_CLI_SCHEMA when set,

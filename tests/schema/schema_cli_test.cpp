@@ -32,6 +32,7 @@ TEST(SchemaCli, CompilerErrorsAndUnknownTypesExitWith2) {
        "decode: no message type 'Nothing'; the message types are: app.feed.Author, app.feed.Item, "
        "app.feed.Item.Extra, app.feed.Feed\n"},
       {"--type Feed", "decode: --type and --proto-path need --proto FILE or --descriptor-set FILE\n"},
+      {"-I" + kFixtures, "decode: --type and --proto-path need --proto FILE or --descriptor-set FILE\n"},
       {"--descriptor-set " + folder.Path("empty.pb"), "decode: the given files declare no message type\n"},
       {"--descriptor-set " + folder.Path("empty.pb") + " --type Feed",
        "decode: no message type 'Feed'; the given files declare no message type\n"},
