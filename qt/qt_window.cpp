@@ -39,7 +39,6 @@
 #include "qt/edit_box.h"
 #include "qt/gbk_text.h"
 #include "qt/schema_strip.h"
-#include "protobuf/input_box_message.h"
 #include "schema/user_schema.h"
 #include "qt/status_line.h"
 #include "qt/tree_item_model.h"
@@ -208,6 +207,7 @@ void QtWindow::BuildTabControl() {
   RestoreChoices();
   schema_strip_ = std::make_unique<SchemaStrip>(Find(kSchemaTypeList)->list);
   schema_strip_->Restore();
+  schema_strip_->set_on_choice_changed([this] { DecodeWithChosenType(); });
   // A new way of reading the message shows at once, as the byte pane does.
   connect(Find(kFullDecodingBox)->check_box, &QCheckBox::toggled, this, [this] { DecodeAgain(); });
   connect(Find(kInputFormList)->list, &QComboBox::currentIndexChanged, this, [this] { DecodeAgain(); });
@@ -401,6 +401,10 @@ void QtWindow::RunQueuedEvents() {
     queued_events_.pop_front();
     RunCommand(next_control, next_event);
   }
+  if (decode_again_queued_) {
+    decode_again_queued_ = false;
+    DecodeAgain();
+  }
 }
 
 void QtWindow::RunGuarded(const std::function<void()>& action) {
@@ -497,15 +501,15 @@ void QtWindow::ChooseSchemaFiles() {
 }
 
 void QtWindow::InferSchemaFromMessage() {
-  InputBoxMessage input;
-  if (!input.ReadInputBox(*this)) return;  // the status line says why
+  const auto say = [this](const std::string& utf8) { SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text())); };
+  // The message the tree shows, from the input box or a file alike.
+  if (message_.bytes().empty()) return say("推断结构失败：没有当前消息");
   const std::string path = SchemaStrip::UserSchemaPath();
   QFile file(QFile::decodeName(path.c_str()));
   std::string current;
   if (file.open(QIODevice::ReadOnly)) current = file.readAll().toStdString();
   file.close();
-  const UserSchemaChange change = AddInferredType(current, input.message());
-  const auto say = [this](const std::string& utf8) { SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text())); };
+  const UserSchemaChange change = AddInferredType(current, message_.bytes());
   if (!change.error.empty()) return say("推断结构失败：" + change.error);
   QDir().mkpath(QFileInfo(file).absolutePath());
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -515,9 +519,8 @@ void QtWindow::InferSchemaFromMessage() {
   file.close();
   std::vector<std::string> files = schema_strip_->files();
   if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
-  const std::vector<std::string> errors = schema_strip_->Load(files);
+  const std::vector<std::string> errors = schema_strip_->Load(files, change.type_name);
   if (!errors.empty()) return say("结构载入失败：" + errors.front());
-  schema_strip_->Choose(change.type_name);
 }
 
 void QtWindow::ExportUserSchema() {
@@ -547,6 +550,14 @@ void QtWindow::DecodeAgain() {
   } else {
     RunEvent(kDeserialiseButton, Event::kClicked);
   }
+}
+
+void QtWindow::DecodeWithChosenType() {
+  if (running_command_) {
+    decode_again_queued_ = true;
+    return;
+  }
+  DecodeAgain();
 }
 
 void QtWindow::showEvent(QShowEvent* event) {

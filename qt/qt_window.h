@@ -237,11 +237,14 @@ class QtWindow : public QWidget, public Window {
   // tree shows (the input box or the file last opened), when it shows a
   // decode or the status line a reason.
   void DecodeAgain();
+  // The same after the strip's 结构 chose another type; chosen while a
+  // command runs (推断结构 in the tree's popup menu), once it has ended.
+  void DecodeWithChosenType();
   // 载入.proto…: loads the files the user picks; the compiler's first error
   // goes to the status line.
   void ChooseSchemaFiles();
-  // The popup menu's 推断结构: a type inferred from the message of the input
-  // box is added to the user's own schema file, which is loaded and the type
+  // The popup menu's 推断结构: a type inferred from the current message (the
+  // input box's or a file's) is added to the user's own schema file, which is loaded and the type
   // chosen. 导出.proto…: the user's file saved where the user says.
   void InferSchemaFromMessage();
   void ExportUserSchema();
@@ -276,6 +279,7 @@ class QtWindow : public QWidget, public Window {
 
   std::optional<std::string> last_decoded_file_;  // the tree shows this file, not the input box
   bool running_command_ = false;
+  bool decode_again_queued_ = false;  // a type was chosen while a command ran
   std::deque<std::pair<std::string, Event>> queued_events_;  // raised while a command ran
   bool publish_scheduled_ = false;
   std::vector<int> pending_expansions_;  // item ids TreeExpand named during the running command

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "protobuf/decode_choices.h"
 #include "qt/qt_window.h"
 
 namespace wirekit {
@@ -25,16 +26,19 @@ QSettings UserSettings() {
 }  // namespace
 
 SchemaStrip::SchemaStrip(QComboBox* types) : types_(types) {
-  QObject::connect(types_, &QComboBox::currentIndexChanged, types_, [this] { Remember(); });
+  ChooseSchemaType({});
+  QObject::connect(types_, &QComboBox::currentIndexChanged, types_, [this] { ChoiceChanged(); });
 }
 
 SchemaStrip::~SchemaStrip() = default;
 
-std::vector<std::string> SchemaStrip::Load(const std::vector<std::string>& files) {
+std::vector<std::string> SchemaStrip::Load(const std::vector<std::string>& files, const std::string& choose) {
   auto schema = std::make_unique<ProtoSchema>();
   std::vector<std::string> errors = schema->LoadProtoFiles(files, {});
   if (!errors.empty()) return errors;
-  const QString chosen = types_->currentIndex() > 0 ? types_->currentText() : QString();
+  const QString chosen = !choose.empty()             ? QString::fromStdString(choose)
+                         : types_->currentIndex() > 0 ? types_->currentText()
+                                                      : QString();
   schema_ = std::move(schema);
   files_ = files;
   {
@@ -44,7 +48,7 @@ std::vector<std::string> SchemaStrip::Load(const std::vector<std::string>& files
     const int index = chosen.isEmpty() ? 0 : types_->findText(chosen);
     types_->setCurrentIndex(index < 0 ? 0 : index);
   }
-  Remember();
+  ChoiceChanged();
   return {};
 }
 
@@ -52,10 +56,7 @@ void SchemaStrip::Restore() {
   const QSettings settings = UserSettings();
   std::vector<std::string> files;
   for (const QString& file : settings.value(kFilesKey).toStringList()) files.push_back(file.toStdString());
-  const QString type = settings.value(kTypeKey).toString();
-  if (files.empty() || !Load(files).empty()) return;
-  const int index = types_->findText(type);
-  if (index > 0) types_->setCurrentIndex(index);
+  if (!files.empty()) Load(files, settings.value(kTypeKey).toString().toStdString());
 }
 
 void SchemaStrip::Choose(const std::string& full_name) {
@@ -72,6 +73,17 @@ std::string SchemaStrip::UserSchemaPath() {
 const google::protobuf::Descriptor* SchemaStrip::ChosenType() const {
   if (schema_ == nullptr || types_->currentIndex() <= 0) return nullptr;
   return schema_->FindMessageType(types_->currentText().toStdString());
+}
+
+void SchemaStrip::ChoiceChanged() {
+  Remember();
+  const google::protobuf::Descriptor* type = ChosenType();
+  SchemaChoice choice;
+  if (type != nullptr) choice = {schema_->message_schema(), schema_->TypeIndex(type)};
+  const SchemaChoice& before = ChosenSchemaType();
+  if (choice.type == before.type && (choice.type == kNoSchemaIndex || choice.schema == before.schema)) return;
+  ChooseSchemaType(std::move(choice));
+  if (on_changed_) on_changed_();
 }
 
 void SchemaStrip::Remember() const {

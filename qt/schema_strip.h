@@ -5,8 +5,14 @@
 // chosen type (by name, so a type that moves in the list stays chosen) are
 // remembered in the user's settings and loaded again when a window is made;
 // files that no longer load are forgotten.
+//
+// The chosen type is the type the decoding commands decode with
+// (ChooseSchemaType): a window starts with none and sets it as its choice
+// changes, whether the user picks an entry, the remembered choice comes back
+// or new files are loaded.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +37,10 @@ class SchemaStrip {
 
   // Loads `files` in place of the files loaded so far. Answers the
   // compiler's error lines ("FILE:LINE:COLUMN: MESSAGE"), empty on success;
-  // after an error the files and the list stay as they were. The type chosen
-  // stays chosen when the new files declare it, else 无 is.
-  std::vector<std::string> Load(const std::vector<std::string>& files);
+  // after an error the files and the list stay as they were. Then `choose`
+  // (a full name) is chosen, or when it is empty the type chosen so far; 无
+  // when the new files do not declare it.
+  std::vector<std::string> Load(const std::vector<std::string>& files, const std::string& choose = {});
   // Loads the remembered files and chooses the remembered type.
   void Restore();
 
@@ -47,12 +54,19 @@ class SchemaStrip {
   const google::protobuf::Descriptor* ChosenType() const;
   const std::vector<std::string>& files() const { return files_; }
 
+  // Called after the type to decode with changed: another type, 无, or the
+  // chosen type's schema loaded again.
+  void set_on_choice_changed(std::function<void()> on_changed) { on_changed_ = std::move(on_changed); }
+
  private:
+  // Remembers the choice and hands it to the decoding commands.
+  void ChoiceChanged();
   void Remember() const;
 
   QComboBox* types_;
   std::unique_ptr<ProtoSchema> schema_;
   std::vector<std::string> files_;
+  std::function<void()> on_changed_;
 };
 
 }  // namespace wirekit
