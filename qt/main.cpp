@@ -11,9 +11,10 @@
 // protobuf page with the byte pane shown and a field lit up, then one of a
 // message with fixed-width fields and a group decoded with 全部类型 on, then
 // one of two gRPC frames (the second no message, the status line saying
-// why), then one with a .proto of the sample loaded and its type chosen in 结构, one
-// with the text pane shown and one of the 修改值 dialog on a value, and
-// exits. The shots leave the remembered choices as they were.
+// why), one with the text pane shown and one of the 修改值 dialog on a
+// value, then two with a .proto loaded and its type chosen in 结构 (the
+// sample's, and an order's whose tree shows typed values), and exits. The
+// shots leave the remembered choices as they were.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTabBar>
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 
 #include "app/event_table.h"
@@ -49,6 +51,18 @@ constexpr const char* kSampleProto =
     "syntax = \"proto2\";\npackage app;\n"
     "message Reply {\n  message Item { optional int32 id = 1; optional string name = 2; }\n"
     "  optional Item item = 1;\n  optional string greeting = 3;\n}\n";
+// An order as its .proto types it: a Chinese string, repeated nested lines
+// with sint32 deltas, packed floats, an enum, a fixed64 time, and a field
+// the .proto does not declare (99).
+constexpr const char* kOrderProto =
+    "syntax = \"proto2\";\npackage shop;\n"
+    "enum State { NEW = 0; PAID = 1; SHIPPED = 2; }\n"
+    "message Line { optional string sku = 1; optional sint32 delta = 2; }\n"
+    "message Order {\n  optional uint64 id = 1;\n  optional string buyer = 2;\n  repeated Line lines = 3;\n"
+    "  repeated float prices = 4 [packed = true];\n  optional State state = 5;\n  optional fixed64 paid_at = 6;\n}\n";
+constexpr std::string_view kOrderInput =
+    "08 E9 07 12 06 E5 BC A0 E4 BC 9F 1A 08 0A 04 41 2D 31 37 10 03 1A 07 0A 03 42 2D 33 10 0A "
+    "22 08 00 00 9C 41 00 00 88 40 28 02 31 80 AC 3C 69 00 00 00 00 98 06 01";
 // Two gRPC frames: the sample, then five bytes that are no message.
 constexpr std::string_view kGrpcFramesInput =
     "00 00000014 0A 0A 08 96 01 12 05 68 65 6C 6C 6F 1A 06 E4 BD A0 E5 A5 BD\r\n00 00000005 0A 09 68 69 21";
@@ -81,23 +95,34 @@ bool Save(QWidget& window, const QString& dir, const QString& name) {
   return false;
 }
 
-// The sample decoded with its .proto loaded and app.Reply chosen in 结构;
-// the remembered files and type are put back afterwards.
-bool SaveSchemaShot(wirekit::QtWindow& window, const QString& dir) {
+// A message decoded with its .proto loaded and a type chosen in 结构.
+struct SchemaShot {
+  const char* proto;
+  const char* type;
+  std::string_view input;
+  QString name;
+};
+
+// Each shot's .proto loaded, its type chosen and its message decoded; the
+// remembered files and type are put back afterwards.
+bool SaveSchemaShots(wirekit::QtWindow& window, const QString& dir, std::initializer_list<SchemaShot> shots) {
   QSettings settings(QSettings::IniFormat, QSettings::UserScope, wirekit::QtWindow::kSettingsOrganisation,
                      wirekit::QtWindow::kSettingsApplication);
   const QStringList keys = {QStringLiteral("schema/files"), QStringLiteral("schema/type")};
   const QVariant files = settings.value(keys[0]), type = settings.value(keys[1]);
   QTemporaryDir folder;
-  QFile proto(folder.filePath(QStringLiteral("reply.proto")));
-  if (!proto.open(QIODevice::WriteOnly) || proto.write(kSampleProto) < 0) return false;
-  proto.close();
-  if (!window.schema_strip().Load({QFile::encodeName(proto.fileName()).toStdString()}).empty()) return false;
-  window.schema_strip().Choose("app.Reply");
-  window.SetText(wirekit::kInputBox, kSampleInput);
-  window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
-  window.SelectPage(1);
-  const bool saved = Save(window, dir, QStringLiteral("wirekit-schema.png"));
+  bool saved = true;
+  for (const SchemaShot& shot : shots) {
+    QFile proto(folder.filePath(shot.name + QStringLiteral(".proto")));
+    if (!proto.open(QIODevice::WriteOnly) || proto.write(shot.proto) < 0) return false;
+    proto.close();
+    if (!window.schema_strip().Load({QFile::encodeName(proto.fileName()).toStdString()}).empty()) return false;
+    window.schema_strip().Choose(shot.type);
+    window.SetText(wirekit::kInputBox, shot.input);
+    window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
+    window.SelectPage(1);
+    saved = Save(window, dir, shot.name) && saved;
+  }
   settings.setValue(keys[0], files);
   settings.setValue(keys[1], type);
   return saved;
@@ -157,7 +182,10 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   saved = Save(dialog, dir, QStringLiteral("wirekit-edit-value.png")) && saved;
   dialog.hide();
   ShowBytePane(window, pane_was_shown);
-  saved = SaveSchemaShot(window, dir) && saved;
+  saved = SaveSchemaShots(window, dir,
+                          {{kSampleProto, "app.Reply", kSampleInput, QStringLiteral("wirekit-schema.png")},
+                           {kOrderProto, "shop.Order", kOrderInput, QStringLiteral("wirekit-schema-typed.png")}}) &&
+          saved;
   return saved ? 0 : 1;
 }
 
