@@ -41,6 +41,14 @@ constexpr std::string_view kInferHelp =
     "FILE is a sample. A sample that is not a message is named on standard error and\n"
     "left out (exit status 1).\n";
 
+// What decode and codegen --help say of their schema options.
+constexpr std::string_view kSchemaHelp =
+    "With a schema the fields it declares get their names and typed values: --proto\n"
+    "parses .proto files (imports and FILEs looked up in the -I folders first, then\n"
+    "in each FILE's folder), --descriptor-set reads what protoc -o FILE\n"
+    "--include_imports writes, --type names the message type of the input (without\n"
+    "its package when that is unique; not needed when there is one type).\n";
+
 // One row per command, in the order --help lists them.
 const std::vector<CliCommand> kCommands = {
     {"bytes-to-text", "", "字节转文本: byte list {..} to text, zero bytes dropped", RunBytesToText},
@@ -54,13 +62,15 @@ const std::vector<CliCommand> kCommands = {
     {"json-list", "", "JSON解析: the values of a JSON array or object, each as JSON and a comma", RunJsonList},
     {"split-key", "", "公钥分割: the text in lines of 64 bytes", RunSplitKey},
     {"stats", "", "the four statistics labels (length, byte-list count, md5, md5 of the md5 caption)", RunStats},
-    {"decode", "[--json] [--full] [--binary | --from FORM] [--gunzip] [--grpc] [--detail] [--text]",
+    {"decode", "[--json] [--full] [--binary | --from FORM] [--gunzip] [--grpc] [--detail] [--text] "
+     "[--proto FILE]... [-I DIR]... [--descriptor-set FILE] [--type NAME]",
      "反序列化: hex (or with --binary the raw message) decoded as protobuf, the tree; --detail adds each item's byte "
      "range (--json) and each value's readings; --text writes the message as protoscope text instead, which "
      "`encode --to binary` turns back into the same bytes",
-     RunDecode},
-    {"codegen", "[--full] [--binary | --from FORM] [--gunzip] [--grpc]",
-     "生成代码: builder code for the message, as the clipboard gets it", RunCodegen},
+     RunDecode, kSchemaHelp},
+    {"codegen", "[--full] [--binary | --from FORM] [--gunzip] [--grpc] "
+     "[--proto FILE]... [-I DIR]... [--descriptor-set FILE] [--type NAME]",
+     "生成代码: builder code for the message, as the clipboard gets it", RunCodegen, kSchemaHelp},
     {"encode", "[--to hex|binary|base64|escaped|bytes]",
      "protoscope text (as decode --text writes it) to the bytes it describes; default --to hex", RunEncode},
     {"infer", "[--type NAME] [--package PKG] [--from FORM] [--grpc] FILE...",

@@ -45,6 +45,15 @@ TEST(SchemaCli, CompilerErrorsAndUnknownTypesExitWith2) {
   }
 }
 
+TEST(SchemaCli, TheHelpOfDecodeAndCodegenNamesTheSchemaOptions) {
+  for (const char* command : {"decode", "codegen"}) {
+    const auto help = RunCli(std::string(command) + " --help");
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_NE(help.out.find(" [--proto FILE]... [-I DIR]... [--descriptor-set FILE] [--type NAME] "), std::string::npos)
+        << help.out;
+  }
+}
+
 TEST(SchemaCli, JsonHeadersCarryNameAndTypeAndCodegenNamesTheFields) {
   // Item: id 1001, deltas [-1, 2] packed, an undeclared field 99.
   const std::string schema = "--proto " + kFixtures + "/feed.proto -I " + kFixtures + " --type app.feed.Item";
