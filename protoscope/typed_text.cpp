@@ -45,7 +45,11 @@ bool AppendScalar(Text& out, FieldType type, std::span<const std::uint8_t> paylo
         out += bits == 1 ? "true" : "false";
         return true;
       }
-      AppendDecimal(out, static_cast<std::int64_t>(bits));
+      if (type == FieldType::kUint32 || type == FieldType::kUint64) {
+        AppendUnsignedDecimal(out, bits);  // as the tree shows it; the same varint
+      } else {
+        AppendDecimal(out, static_cast<std::int64_t>(bits));
+      }
       return true;
     }
     case WireType::kFixed32: {
@@ -139,7 +143,8 @@ DisassemblyHook::Choice TypedText::Choose(const DisassembledField& field, Text& 
   const std::size_t start = value.size();
   if (field.kind == NodeKind::kVarint || field.kind == NodeKind::kFixed32 || field.kind == NodeKind::kFixed64) {
     if (declared->type == FieldType::kSint32 || declared->type == FieldType::kSint64 ||
-        declared->type == FieldType::kBool || declared->type == FieldType::kFloat ||
+        declared->type == FieldType::kBool || declared->type == FieldType::kUint32 ||
+        declared->type == FieldType::kUint64 || declared->type == FieldType::kFloat ||
         declared->type == FieldType::kDouble || field.kind != NodeKind::kVarint) {
       choice.value_written = AppendScalar(value, declared->type, field.payload);
     }

@@ -104,9 +104,9 @@ TEST(SchemaCli, TextWritesDeclaredTypesAndAssemblesBack) {
             0);
   folder.Write("edge.proto",
                "syntax = \"proto2\"; message E { optional float f = 1; optional bool b = 2; optional sint32 s = 3;"
-               " optional string t = 4; repeated sint32 p = 5; optional double d = 6; }");
+               " optional string t = 4; repeated sint32 p = 5; optional double d = 6; optional uint64 u = 7; }");
   const std::string edge = folder.Write(
-      "edge.bin", testing::FromHex("0D0000C07F 1002 188100 2202FFFE 2A03810002 31000000000000F83F"));
+      "edge.bin", testing::FromHex("0D0000C07F 1002 188100 2202FFFE 2A03810002 31000000000000F83F 38FFFFFFFFFFFFFFFFFF01"));
   struct Case {
     std::string schema, file;
     std::vector<std::string> lines;  // some of the lines written
@@ -118,7 +118,7 @@ TEST(SchemaCli, TextWritesDeclaredTypesAndAssemblesBack) {
         "5: 4000000000i32  # version"}},
       {"--proto " + folder.Path("edge.proto"), edge,
        {"1: 0x7fc00000i32  # f", "2: 2  # b", "3: long-form:1 1  # s", "4: {`fffe`}  # t",
-        "5: {long-form:1 1 1z}  # p", "6: 1.5  # d"}},
+        "5: {long-form:1 1 1z}  # p", "6: 1.5  # d", "7: 18446744073709551615  # u"}},
   };
   for (const Case& c : cases) {
     const auto text = RunCli("decode --text --binary " + c.schema + " " + c.file);
