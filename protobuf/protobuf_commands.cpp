@@ -22,10 +22,13 @@ namespace {
 
 // gRPC frames: one top-level item per frame, "# message K of M: L bytes", its
 // message's tree below it, or one item saying why it is not a message. The
-// result tells of the first frame that is not one.
+// result tells of the first frame that is not one. The frames are no one
+// message: nothing is current, so no edit or byte view works on a message
+// decoded before.
 DeserialiseResult DeserialiseFrames(Window& window, const std::vector<std::span<const std::uint8_t>>& messages) {
   DeserialiseResult result;
   window.TreeClear();
+  if (CurrentMessage* owner = window.Message()) owner->Clear();
   const DecodeOptions options = DecodeOptionsOf(window);
   const std::size_t count = messages.size();
   for (std::size_t k = 0; k < count; ++k) {

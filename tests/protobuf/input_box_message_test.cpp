@@ -130,6 +130,21 @@ TEST_F(InputFormChoiceTest, GrpcFramesShowOneItemEach) {
   EXPECT_NE(window_.GetText(kStatusLabel), "");
 }
 
+// The frames are no one message: what was decoded before is current no
+// more, so nothing edits, copies or shows its bytes on a frame's lines.
+TEST_F(InputFormChoiceTest, GrpcFramesLeaveNoCurrentMessageBehind) {
+  window_.SetText(kInputBox, "0A 02 08 01");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  window_.SetChoice(kInputFormList, kGrpcFramesChoice);
+  window_.SetText(kInputBox, "00 00000003 089601");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  EXPECT_EQ(window_.Message()->source(), CurrentMessage::Source::kNone);
+  EXPECT_TRUE(window_.Message()->bytes().empty());
+  window_.TreeSelect(1);
+  PopupTreeMenu(window_);
+  EXPECT_TRUE(window_.popup_extra_items().empty());
+}
+
 TEST_F(InputFormChoiceTest, RefusedInputEmptiesTheTreeAndSaysWhyOnTheStatusLine) {
   window_.SetText(kInputBox, kHex);
   ASSERT_TRUE(Click(kDeserialiseButton));
