@@ -5,6 +5,9 @@
 #include <google/protobuf/descriptor.pb.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -63,6 +66,19 @@ std::filesystem::path InIncludeFolders(const std::string& file, const std::vecto
     if (std::filesystem::is_regular_file(inside, ignored)) return inside;
   }
   return path;
+}
+
+// Why a given file did not open, as protoc says it: the source tree's reason
+// ("Input file is a directory."), else the system's ("Permission denied"),
+// else "File not found.".
+std::string WhyNotOpened(const std::string& disk_file, const std::string& reason) {
+  if (!reason.empty() && reason != "File not found.") return reason;
+  if (std::FILE* file = std::fopen(disk_file.c_str(), "rb")) {
+    std::fclose(file);
+  } else if (errno != ENOENT) {
+    return std::strerror(errno);
+  }
+  return "File not found.";
 }
 
 // Every message type of `file`, nested types right after their parent, map
@@ -150,6 +166,8 @@ std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::stri
         errors.push_back(files[i] + ": shadowed in the include folders by \"" + shadowing + "\"");
         continue;
       case pb::compiler::DiskSourceTree::CANNOT_OPEN:
+        errors.push_back(files[i] + ": " + WhyNotOpened(disk_files[i], compiler_->tree.GetLastErrorMessage()));
+        continue;
       case pb::compiler::DiskSourceTree::NO_MAPPING:
         errors.push_back(files[i] + ": File not found.");
         continue;

@@ -93,6 +93,10 @@ TEST(ProtoSchemaTest, CompilerErrorsAreTheLinesProtocPrints) {
   ProtoSchema schema;
   EXPECT_EQ(schema.LoadProtoFiles({folder.Path("absent.proto")}, {}),
             std::vector<std::string>{folder.Path("absent.proto") + ": File not found."});
+  // A file that is there but cannot be read says why, as protoc does.
+  folder.Write("folder.proto/inside.proto", "");
+  EXPECT_EQ(schema.LoadProtoFiles({folder.Path("folder.proto")}, {}),
+            std::vector<std::string>{folder.Path("folder.proto") + ": Input file is a directory."});
 }
 
 TEST(ProtoSchemaTest, ReadsTheDescriptorSetProtocWrites) {
