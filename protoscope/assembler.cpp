@@ -41,22 +41,24 @@ constexpr bool EndsWord(char c) { return kCharClass[static_cast<std::uint8_t>(c)
 struct Value {
   enum class Kind { kInvalid, kVarint, kBool, kFixed32, kFixed64 };
   Kind kind = Kind::kInvalid;
-  u64 bits = 0;      // the varint's value, the fixed-width payload, or 0/1
-  std::string what;  // with kInvalid: why
+  u64 bits = 0;  // the varint's value, the fixed-width payload, or 0/1
+  // With kInvalid: why (the word itself is the subject).
+  AssemblyFault fault = AssemblyFault::kUnknownWord;
+  std::string_view detail;
 };
 
-Value Invalid(std::string what) { return {Value::Kind::kInvalid, 0, std::move(what)}; }
-Value Fixed32(std::uint32_t bits) { return {Value::Kind::kFixed32, bits, {}}; }
-Value Fixed64(u64 bits) { return {Value::Kind::kFixed64, bits, {}}; }
+Value Invalid(AssemblyFault fault, std::string_view detail = {}) { return {Value::Kind::kInvalid, 0, fault, detail}; }
+Value Fixed32(std::uint32_t bits) { return {Value::Kind::kFixed32, bits, {}, {}}; }
+Value Fixed64(u64 bits) { return {Value::Kind::kFixed64, bits, {}, {}}; }
 
-// A word as an error message quotes it, cut short (at a character boundary)
-// when it is long.
-std::string Quoted(std::string_view word) {
+// A word as an error names it, cut short (at a character boundary) when it
+// is long.
+std::string Shown(std::string_view word) {
   constexpr std::size_t kShown = 40;
-  if (word.size() <= kShown) return "'" + std::string(word) + "'";
+  if (word.size() <= kShown) return std::string(word);
   std::size_t cut = kShown;
   while (cut > 0 && (static_cast<std::uint8_t>(word[cut]) & 0xC0) == 0x80) --cut;
-  return "'" + std::string(word.substr(0, cut)) + "...'";
+  return std::string(word.substr(0, cut)) + "...";
 }
 
 // The sign of the magnitude of a float literal whose conversion was out of
@@ -80,18 +82,18 @@ bool OverflowsUpward(std::string_view integer, std::string_view fraction, std::s
 // A float literal: `number` is what from_chars reads (for hex without the
 // 0x, the sign given apart), rounded once to float or double.
 template <typename Float>
-Value FloatValue(std::string_view word, std::string_view number, bool negative, bool hex, std::string_view integer,
+Value FloatValue(std::string_view number, bool negative, bool hex, std::string_view integer,
                  std::string_view fraction, std::string_view exponent) {
   Float value{};
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                          hex ? std::chars_format::hex : std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     if (OverflowsUpward(integer, fraction, exponent, hex ? 4 : 1)) {
-      return Invalid(Quoted(word) + (sizeof(Float) == 4 ? " is too large for a 32-bit float" : " is too large for a double"));
+      return Invalid(AssemblyFault::kFloatTooLarge, sizeof(Float) == 4 ? "i32" : "");
     }
     value = 0;
   } else if (ec != std::errc() || end != number.data() + number.size()) {
-    return Invalid("unknown word " + Quoted(word));
+    return Invalid(AssemblyFault::kUnknownWord);
   }
   if (hex && negative) value = -value;
   if (!hex && negative && value == 0) value = -Float{0};  // from_chars keeps the sign; an underflow does not
@@ -111,10 +113,10 @@ Value ParseValue(std::string_view word) {
     u64 value = 0;
     std::size_t i = 0;
     while (i < word.size() && IsDigit(word[i])) value = value * 10 + static_cast<u64>(word[i++] - '0');
-    if (i == word.size()) return {Value::Kind::kVarint, value, {}};
+    if (i == word.size()) return {Value::Kind::kVarint, value, {}, {}};
   }
-  if (word == "true") return {Value::Kind::kBool, 1, {}};
-  if (word == "false") return {Value::Kind::kBool, 0, {}};
+  if (word == "true") return {Value::Kind::kBool, 1, {}, {}};
+  if (word == "false") return {Value::Kind::kBool, 0, {}, {}};
   const bool negative = word.starts_with('-');
   std::string_view rest = word.substr(negative ? 1 : 0);
   if (rest == "inf32") {
@@ -133,62 +135,56 @@ Value ParseValue(std::string_view word) {
     while (n < s.size() && is_digit(s[n])) ++n;
     return s.substr(0, n);
   };
-  const std::string_view unknown = word;
   const std::string_view integer = digit_run(rest);
-  if (integer.empty()) return Invalid("unknown word " + Quoted(unknown));
+  if (integer.empty()) return Invalid(AssemblyFault::kUnknownWord);
   std::size_t at = integer.size();
   std::string_view fraction;
   std::string_view exponent;
   const bool is_float = at < rest.size() && rest[at] == '.';
   if (is_float) {
     fraction = digit_run(rest.substr(at + 1));
-    if (fraction.empty()) return Invalid("unknown word " + Quoted(unknown));
+    if (fraction.empty()) return Invalid(AssemblyFault::kUnknownWord);
     at += 1 + fraction.size();
     if (at < rest.size() && (hex ? rest[at] == 'p' || rest[at] == 'P' : rest[at] == 'e' || rest[at] == 'E')) {
       std::size_t e = at + 1;
       if (e < rest.size() && rest[e] == '-') ++e;
       std::size_t digits = e;
       while (digits < rest.size() && IsDigit(rest[digits])) ++digits;
-      if (digits == e) return Invalid("unknown word " + Quoted(unknown));
+      if (digits == e) return Invalid(AssemblyFault::kUnknownWord);
       exponent = rest.substr(at + 1, digits - at - 1);
       at = digits;
     }
   }
   const std::string_view suffix = rest.substr(at);
   if (suffix != "" && suffix != "i32" && suffix != "i64" && (suffix != "z" || is_float)) {
-    return Invalid("unknown word " + Quoted(unknown));
+    return Invalid(AssemblyFault::kUnknownWord);
   }
 
   if (is_float) {
     // Decimal: from_chars reads the sign itself; hex: it reads no "0x".
     const std::string_view number = hex ? rest.substr(0, at) : word.substr(0, word.size() - suffix.size());
-    if (suffix == "i32") return FloatValue<float>(word, number, negative, hex, integer, fraction, exponent);
-    return FloatValue<double>(word, number, negative, hex, integer, fraction, exponent);
+    if (suffix == "i32") return FloatValue<float>(number, negative, hex, integer, fraction, exponent);
+    return FloatValue<double>(number, negative, hex, integer, fraction, exponent);
   }
 
   u64 magnitude = 0;
   const auto [end, ec] = std::from_chars(integer.data(), integer.data() + integer.size(), magnitude, hex ? 16 : 10);
-  const auto out_of_range = [&](std::string_view range) {
-    return Invalid(Quoted(word) + " is out of range (" + std::string(range) + ")");
-  };
-  if (ec != std::errc()) {
-    return out_of_range(suffix == "z" ? "-2^63 to 2^63-1" : suffix == "i32" ? "-2^31 to 2^32-1" : "-2^63 to 2^64-1");
-  }
+  // The range is the suffix's (AssemblyReasonInEnglish names it).
+  const Value out_of_range = Invalid(AssemblyFault::kOutOfRange, suffix);
+  if (ec != std::errc()) return out_of_range;
   const u64 bits = negative ? u64{0} - magnitude : magnitude;
   if (suffix == "i32") {
-    if (negative ? magnitude > kInt32MinMagnitude : magnitude > kUint32Max) return out_of_range("-2^31 to 2^32-1");
+    if (negative ? magnitude > kInt32MinMagnitude : magnitude > kUint32Max) return out_of_range;
     return Fixed32(static_cast<std::uint32_t>(bits));
   }
-  if (negative && magnitude > kInt64MinMagnitude) {
-    return out_of_range(suffix == "z" ? "-2^63 to 2^63-1" : "-2^63 to 2^64-1");
-  }
+  if (negative && magnitude > kInt64MinMagnitude) return out_of_range;
   if (suffix == "i64") return Fixed64(bits);
   if (suffix == "z") {
-    if (!negative && magnitude >= kInt64MinMagnitude) return out_of_range("-2^63 to 2^63-1");
+    if (!negative && magnitude >= kInt64MinMagnitude) return out_of_range;
     const auto signed_value = static_cast<std::int64_t>(bits);
-    return {Value::Kind::kVarint, (bits << 1) ^ static_cast<u64>(signed_value >> 63), {}};
+    return {Value::Kind::kVarint, (bits << 1) ^ static_cast<u64>(signed_value >> 63), {}, {}};
   }
-  return {Value::Kind::kVarint, bits, {}};
+  return {Value::Kind::kVarint, bits, {}, {}};
 }
 
 // The wire type a tag without a type name gets from the token after it.
@@ -290,7 +286,7 @@ class Assembler {
     if (!NoLongForm()) return false;
     if (!frames_.empty()) {
       const Frame& open = frames_.back();
-      return Fail(open.opened, open.group ? "unclosed !{" : "unclosed {");
+      return Fail(open.opened, open.group ? AssemblyFault::kUnclosedGroup : AssemblyFault::kUnclosedBrace);
     }
     return true;
   }
@@ -316,8 +312,13 @@ class Assembler {
     return pos;
   }
 
-  bool Fail(std::size_t offset, std::string what) {
-    error_ = AssemblyError{offset, 1, 1, std::move(what)};
+  bool Fail(std::size_t offset, AssemblyFault fault, std::string subject = {}, std::string detail = {}) {
+    error_.emplace();
+    error_->offset = offset;
+    error_->fault = fault;
+    error_->subject = std::move(subject);
+    error_->detail = std::move(detail);
+    error_->what = AssemblyReasonInEnglish(*error_);
     for (std::size_t i = 0; i < offset; ++i) {
       const auto c = static_cast<std::uint8_t>(text_[i]);
       if (c == '\n') {
@@ -334,7 +335,7 @@ class Assembler {
   // something else comes next.
   bool NoLongForm() {
     if (long_form_ < 0) return true;
-    return Fail(long_form_at_, "long-form:" + std::to_string(long_form_) + " must come before an integer, a tag or {");
+    return Fail(long_form_at_, AssemblyFault::kLongFormNotFollowed, {}, std::to_string(long_form_));
   }
 
   // Takes the pending long-form:N (0 when there is none).
@@ -349,8 +350,7 @@ class Assembler {
   }
 
   bool TooLong(int long_form, std::size_t at) {
-    return Fail(at, "long-form:" + std::to_string(long_form) + " makes a varint longer than " +
-                        std::to_string(kMaxVarintBytes) + " bytes");
+    return Fail(at, AssemblyFault::kLongFormTooLong, {}, std::to_string(long_form));
   }
 
   bool OpenLength() {
@@ -372,9 +372,9 @@ class Assembler {
 
   bool OpenGroup(bool group_tag_before) {
     const std::size_t opened = pos_;
-    if (pos_ + 1 >= text_.size() || text_[pos_ + 1] != '{') return Fail(opened, "'!' must be followed by '{'");
+    if (pos_ + 1 >= text_.size() || text_[pos_ + 1] != '{') return Fail(opened, AssemblyFault::kBangWithoutBrace);
     if (!NoLongForm()) return false;
-    if (!group_tag_before) return Fail(opened, "!{ without a tag before it");
+    if (!group_tag_before) return Fail(opened, AssemblyFault::kGroupWithoutTag);
     pos_ += 2;
     frames_.push_back({.group = true, .end_tag = group_end_tag_, .opened = opened});
     return true;
@@ -382,7 +382,7 @@ class Assembler {
 
   bool Close() {
     const std::size_t closing = pos_++;
-    if (frames_.empty()) return Fail(closing, "} without a matching {");
+    if (frames_.empty()) return Fail(closing, AssemblyFault::kCloseWithoutOpen);
     const Frame frame = frames_.back();
     frames_.pop_back();
     if (frame.group) {
@@ -423,7 +423,7 @@ class Assembler {
     while (true) {
       std::size_t stop = pos_;
       while (stop < text_.size() && text_[stop] != '"' && text_[stop] != '\\') ++stop;
-      if (stop == text_.size()) return Fail(opened, "unclosed string");
+      if (stop == text_.size()) return Fail(opened, AssemblyFault::kUnclosedString);
       const auto* text = reinterpret_cast<const std::uint8_t*>(text_.data());
       Append(text + pos_, text + stop);
       pos_ = stop + 1;
@@ -434,7 +434,7 @@ class Assembler {
 
   // The escape whose backslash is at `backslash`; pos_ is just after it.
   bool Escape(std::size_t backslash) {
-    if (pos_ >= text_.size()) return Fail(backslash, "unclosed string");
+    if (pos_ >= text_.size()) return Fail(backslash, AssemblyFault::kUnclosedString);
     const char c = text_[pos_];
     if (c == '\\' || c == '"') {
       out_.push_back(static_cast<std::uint8_t>(c));
@@ -445,7 +445,7 @@ class Assembler {
     } else if (c == 'x') {
       if (pos_ + 2 >= text_.size() || !IsHexDigit(static_cast<std::uint8_t>(text_[pos_ + 1])) ||
           !IsHexDigit(static_cast<std::uint8_t>(text_[pos_ + 2]))) {
-        return Fail(backslash, "\\x needs two hexadecimal digits");
+        return Fail(backslash, AssemblyFault::kBadHexEscape);
       }
       out_.push_back(static_cast<std::uint8_t>(kHexDigitValue[static_cast<std::uint8_t>(text_[pos_ + 1])] << 4 |
                                                kHexDigitValue[static_cast<std::uint8_t>(text_[pos_ + 2])]));
@@ -456,10 +456,12 @@ class Assembler {
       while (pos_ < text_.size() && pos_ - first < 3 && text_[pos_] >= '0' && text_[pos_] <= '7') {
         value = value * 8 + (text_[pos_++] - '0');
       }
-      if (value > 0xFF) return Fail(backslash, "octal escape " + std::string(text_.substr(backslash, pos_ - backslash)) + " is above \\377");
+      if (value > 0xFF) {
+        return Fail(backslash, AssemblyFault::kOctalEscapeTooLarge, std::string(text_.substr(backslash, pos_ - backslash)));
+      }
       out_.push_back(static_cast<std::uint8_t>(value));
     } else {
-      return Fail(backslash, "unknown escape " + std::string(text_.substr(backslash, 2)));
+      return Fail(backslash, AssemblyFault::kUnknownEscape, std::string(text_.substr(backslash, 2)));
     }
     return true;
   }
@@ -467,17 +469,17 @@ class Assembler {
   bool HexLiteral() {
     const std::size_t opened = pos_++;
     const std::size_t close = text_.find('`', pos_);
-    if (close == std::string_view::npos) return Fail(opened, "unclosed hex literal");
+    if (close == std::string_view::npos) return Fail(opened, AssemblyFault::kUnclosedHexLiteral);
     const std::size_t count = close - pos_;
     const std::size_t at = out_.size();
     out_.resize(at + count / 2);
     std::uint8_t* write = out_.data() + at;
     for (std::size_t i = pos_; i < close; ++i) {
       if (!IsHexDigit(static_cast<std::uint8_t>(text_[i]))) {
-        return Fail(i, "hex literal holds " + Quoted(Character(i)) + ", not a hexadecimal digit");
+        return Fail(i, AssemblyFault::kNotHexDigit, Shown(Character(i)));
       }
     }
-    if (count % 2 != 0) return Fail(opened, "hex literal has an odd number of digits");
+    if (count % 2 != 0) return Fail(opened, AssemblyFault::kOddHexDigits);
     for (std::size_t i = pos_; i < close; i += 2) {
       *write++ = static_cast<std::uint8_t>(kHexDigitValue[static_cast<std::uint8_t>(text_[i])] << 4 |
                                            kHexDigitValue[static_cast<std::uint8_t>(text_[i + 1])]);
@@ -498,13 +500,13 @@ class Assembler {
     pos_ = WordEnd(pos_);
     const std::string_view word = text_.substr(start, pos_ - start);
     if (pos_ < text_.size() && text_[pos_] == ':') {
-      if (word.empty()) return Fail(start, "':' without a field number before it");
+      if (word.empty()) return Fail(start, AssemblyFault::kColonWithoutNumber);
       ++pos_;
       return word == kLongForm ? LongForm(start) : Tag(start, word);
     }
     const Value value = ParseValue(word);
     switch (value.kind) {
-      case Value::Kind::kInvalid: return Fail(start, value.what);
+      case Value::Kind::kInvalid: return Fail(start, value.fault, Shown(word), std::string(value.detail));
       case Value::Kind::kVarint: {
         const std::size_t long_form_at = long_form_at_;
         return AppendVarint(value.bits, TakeLongForm(), long_form_at);
@@ -539,7 +541,7 @@ class Assembler {
     int extra = 0;
     const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), extra);
     if (count.empty() || ec != std::errc() || end != count.data() + count.size() || !IsDigit(count[0])) {
-      return Fail(start, "long-form: needs a number of extra bytes, not " + Quoted(count));
+      return Fail(start, AssemblyFault::kLongFormCount, Shown(count));
     }
     if (extra >= kMaxVarintBytes) return TooLong(extra, start);
     long_form_ = extra;
@@ -551,9 +553,10 @@ class Assembler {
   bool Tag(std::size_t start, std::string_view number) {
     const Value field = ParseValue(number);
     if (field.kind != Value::Kind::kVarint) {
-      return Fail(start, field.kind == Value::Kind::kInvalid && !field.what.starts_with("unknown")
-                             ? field.what
-                             : Quoted(number) + " is not a field number");
+      if (field.kind == Value::Kind::kInvalid && field.fault != AssemblyFault::kUnknownWord) {
+        return Fail(start, field.fault, Shown(number), std::string(field.detail));
+      }
+      return Fail(start, AssemblyFault::kNotFieldNumber, Shown(number));
     }
     std::uint8_t type = kVarintType;
     if (pos_ < text_.size() && !EndsWord(text_[pos_])) {
@@ -561,7 +564,7 @@ class Assembler {
       pos_ = WordEnd(pos_);
       const std::string_view name = text_.substr(name_at, pos_ - name_at);
       const auto named = WireTypeNamed(name);
-      if (!named) return Fail(name_at, "unknown wire type " + Quoted(name));
+      if (!named) return Fail(name_at, AssemblyFault::kUnknownWireType, Shown(name));
       type = *named;
     } else {
       type = InferredWireType();

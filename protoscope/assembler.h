@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,34 @@
 #include "platform/text.h"
 
 namespace wirekit {
+
+// Why a text does not assemble. `subject` and `detail` are what the
+// reason's sentence names; the sentence itself is the caller's to word
+// (wirekit-cli in English, the window in Chinese).
+enum class AssemblyFault : std::uint8_t {
+  kUnknownWord,           // subject: the word
+  kOutOfRange,            // subject: the word; detail: its suffix ("", "z", "i32", "i64")
+  kFloatTooLarge,         // subject: the word; detail: "i32" for a 32-bit float, else ""
+  kNotFieldNumber,        // subject: what stands before the ':'
+  kUnknownWireType,       // subject: the name after the ':'
+  kColonWithoutNumber,
+  kLongFormCount,         // subject: what follows "long-form:"
+  kLongFormTooLong,       // detail: the number of extra bytes
+  kLongFormNotFollowed,   // detail: the number of extra bytes
+  kBangWithoutBrace,
+  kGroupWithoutTag,
+  kCloseWithoutOpen,
+  kUnclosedBrace,
+  kUnclosedGroup,
+  kUnclosedString,
+  kBadHexEscape,
+  kOctalEscapeTooLarge,   // subject: the escape, "\477"
+  kUnknownEscape,         // subject: the escape, "\q"
+  kUnclosedHexLiteral,
+  kNotHexDigit,           // subject: the character
+  kOddHexDigits,
+};
+inline constexpr int kAssemblyFaultCount = static_cast<int>(AssemblyFault::kOddHexDigits) + 1;
 
 // Where and why a text does not assemble. `offset`, `line` and `column` name
 // the start of the token at fault (for an unclosed brace, quote or backtick
@@ -52,7 +81,15 @@ struct AssemblyError {
   int line = 1;            // from 1; lines end at LF
   int column = 1;          // from 1, in characters (UTF-8 code points)
   std::string what;        // one line of English, e.g. "unknown word 'foo'"
+  AssemblyFault fault = AssemblyFault::kUnknownWord;
+  std::string subject;     // UTF-8 from the text, a long word cut short with "..."
+  std::string detail;
 };
+
+// The reason as one line of English (what `what` holds): "unknown word 'foo'".
+std::string AssemblyReasonInEnglish(const AssemblyError& error);
+// The reason as the window says it, GBK: "不认识的词“foo”".
+Text AssemblyReasonInChinese(const AssemblyError& error);
 
 struct Assembly {
   Bytes bytes;                         // empty when there is an error

@@ -45,10 +45,11 @@ std::string LanguageText(std::string_view gbk) {
 
 Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value_or(Text(utf8)); }
 
-// Where an assembler error lies, for a sentence.
+// Where an assembler error lies and why, as a sentence.
 Text ErrorPlace(const AssemblyError& error, bool one_line) {
-  if (one_line && error.line == 1) return Gbk("第 " + std::to_string(error.column) + " 个字符：") + error.what;
-  return Gbk("第 " + std::to_string(error.line) + " 行第 " + std::to_string(error.column) + " 列：") + error.what;
+  const Text why = AssemblyReasonInChinese(error);
+  if (one_line && error.line == 1) return Gbk("第 " + std::to_string(error.column) + " 个字符：") + why;
+  return Gbk("第 " + std::to_string(error.line) + " 行第 " + std::to_string(error.column) + " 列：") + why;
 }
 
 // The new payload fits the field's wire type: one varint, 4 or 8 bytes.

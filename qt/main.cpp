@@ -31,6 +31,7 @@
 #include "app/event_table.h"
 #include "app/startup.h"
 #include "protobuf/input_box_message.h"
+#include "qt/gbk_text.h"
 #include "qt/qt_translations.h"
 #include "qt/qt_window.h"
 #include "qt/schema_strip.h"
@@ -174,7 +175,8 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   wirekit::ValueDialog dialog(QString::fromUtf8("修改值"), QStringLiteral("\"hello, world"), &window);
   dialog.set_check([](const QString& text) {
     const auto error = wirekit::Assemble(text.toStdString()).error;
-    return error ? QString::fromUtf8("第 %1 个字符：").arg(error->column) + QString::fromStdString(error->what)
+    return error ? QString::fromUtf8("第 %1 个字符：").arg(error->column) +
+                       wirekit::GbkToQString(wirekit::AssemblyReasonInChinese(*error))
                  : QString();
   });
   dialog.show();

@@ -7,13 +7,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "convert/varint.h"
+#include "platform/encoding.h"
 #include "tests/support/spaced_hex.h"
 
 namespace wirekit {
@@ -253,13 +256,51 @@ TEST(Assembler, ErrorsSayWhereTheTokenAtFaultStarts) {
       {"long-form:x 1", 1, 1, "needs a number"},
       {"long-form: 1", 1, 1, "needs a number"},
   };
+  std::set<AssemblyFault> reached;
   for (const ErrorCase& c : cases) {
     const Assembly result = Assemble(c.text);
     ASSERT_TRUE(result.error) << c.text;
     EXPECT_EQ(result.error->line, c.line) << c.text;
     EXPECT_EQ(result.error->column, c.column) << c.text;
     EXPECT_NE(result.error->what.find(c.what), std::string::npos) << c.text << ": " << result.error->what;
+    EXPECT_EQ(result.error->what, AssemblyReasonInEnglish(*result.error)) << c.text;
     EXPECT_TRUE(result.bytes.empty()) << c.text;
+    reached.insert(result.error->fault);
+  }
+  // The table reaches every reason the assembler gives.
+  for (int f = 0; f < kAssemblyFaultCount; ++f) EXPECT_TRUE(reached.contains(AssemblyFault(f))) << "fault " << f;
+}
+
+// The window words every reason in Chinese; the subject is shown as it
+// stands, a byte that is no UTF-8 character as \xHH.
+TEST(Assembler, EveryReasonHasAChineseSentence) {
+  for (int f = 0; f < kAssemblyFaultCount; ++f) {
+    AssemblyError error;
+    error.fault = AssemblyFault(f);
+    error.subject = "x";
+    error.detail = "1";
+    const Text chinese = AssemblyReasonInChinese(error);
+    EXPECT_TRUE(std::ranges::any_of(chinese, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << "fault " << f << ": " << chinese;
+    EXPECT_FALSE(AssemblyReasonInEnglish(error).empty()) << "fault " << f;
+  }
+  const struct {
+    std::string text;
+    std::string chinese;  // UTF-8
+  } cases[] = {
+      {"\"foo", "字符串没有闭合"},
+      {"foo", "不认识的词“foo”"},
+      {"\"\\q\"", "不认识的转义 \\q"},
+      {"`0\xFF`", "十六进制串中的“\\xFF”不是十六进制数字"},
+      {"`0中`", "十六进制串中的“中”不是十六进制数字"},
+      {"4294967296i32", "“4294967296i32”超出范围（-2^31 到 2^32-1）"},
+      {"1.0e309", "“1.0e309”太大，双精度浮点数放不下"},
+      {"long-form:1 -1", "long-form:1 使变长整数超过 10 个字节"},
+  };
+  for (const auto& c : cases) {
+    const Assembly result = Assemble(c.text);
+    ASSERT_TRUE(result.error) << c.text;
+    EXPECT_EQ(AssemblyReasonInChinese(*result.error), Utf8ToGb18030(c.chinese).value()) << c.text;
   }
 }
 

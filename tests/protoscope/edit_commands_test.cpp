@@ -71,7 +71,7 @@ TEST_F(EditCommands, ATokenThatDoesNotFitIsRefusedInTheDialogAndNothingChanges) 
   ASSERT_EQ(window_.dialogs().size(), 1u);
   EXPECT_EQ(window_.dialogs()[0].offered, "150");
   ASSERT_EQ(window_.dialogs()[0].errors.size(), 2u);
-  EXPECT_TRUE(window_.dialogs()[0].errors[0].starts_with(Gbk("第 1 个字符："))) << window_.dialogs()[0].errors[0];
+  EXPECT_EQ(window_.dialogs()[0].errors[0], Gbk("第 1 个字符：字符串没有闭合"));
   EXPECT_TRUE(window_.dialogs()[0].errors[1].starts_with(Gbk("变长整数字段"))) << window_.dialogs()[0].errors[1];
   EXPECT_EQ(window_.GetText(kInputBox), kHex);
   EXPECT_EQ(Tree(), before);
@@ -122,7 +122,7 @@ TEST_F(EditCommands, TheTextPaneEncodesOrSaysWhereItsTextIsWrong) {
   window_.SetText(kMessageTextBox, "1: {\r\n  2: {\"abc}\r\n3: 150\r\n");
   ASSERT_TRUE(Click(kEncodeButton));
   EXPECT_EQ(window_.cursor(kMessageTextBox), (std::pair{2, 7}));
-  EXPECT_TRUE(window_.GetText(kStatusLabel).starts_with(Gbk("第 2 行第 7 列："))) << window_.GetText(kStatusLabel);
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("第 2 行第 7 列：字符串没有闭合"));
   EXPECT_EQ(window_.GetText(kInputBox), kHex);
   EXPECT_EQ(Tree(), before);
 

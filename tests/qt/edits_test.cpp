@@ -92,7 +92,7 @@ TEST_F(EditsTest, TheTextPaneEncodesItsTextAndAnErrorChangesNothing) {
   const QTextCursor cursor = TextBox()->textCursor();
   EXPECT_EQ(cursor.blockNumber(), 4);
   EXPECT_EQ(cursor.positionInBlock(), 5);
-  EXPECT_TRUE(w().GetText(kStatusLabel).starts_with(Gbk("第 5 行第 6 列："))) << w().GetText(kStatusLabel);
+  EXPECT_EQ(w().GetText(kStatusLabel), Gbk("第 5 行第 6 列：不认识的词“foo”"));
   EXPECT_EQ(w().GetText(kInputBox), kHex);
   EXPECT_EQ(Tree(), before);
 
