@@ -1,10 +1,13 @@
 // The schema options' loading, for wirekit-cli-schema (see cli/schema_cli.h).
 #include "cli/schema_cli.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/file_bytes.h"
 #include "protobuf/decode_choices.h"
 #include "schema/proto_schema.h"
 
@@ -44,12 +47,17 @@ std::optional<int> LoadSchemaFromOptions(const Invocation& inv, std::string_view
   auto schema = std::make_shared<ProtoSchema>();
   std::vector<std::string> errors;
   if (from_set) {
-    const std::optional<std::string> bytes = ReadWholeFile(set->second);
-    if (!bytes || set->second.empty() || set->second == "-") {
+    if (set->second.empty() || set->second == "-") {  // standard input holds the message
       PrintLine(name + ": cannot read " + set->second);
       return kExitUsage;
     }
-    errors = schema->LoadDescriptorSet(*bytes, set->second);
+    const FileBytes file = ReadFileBytes(set->second);
+    if (!file.ok()) {
+      PrintLine(name + ": cannot read " + file.error);
+      return kExitUsage;
+    }
+    const std::span<const std::uint8_t> bytes = file.bytes.bytes();
+    errors = schema->LoadDescriptorSet({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, set->second);
   } else {
     errors = schema->LoadProtoFiles(protos, inv.List("--proto-path"));
   }

@@ -34,6 +34,8 @@ TEST(SchemaCli, CompilerErrorsAndUnknownTypesExitWith2) {
       {"--type Feed", "decode: --type and --proto-path need --proto FILE or --descriptor-set FILE\n"},
       {"-I" + kFixtures, "decode: --type and --proto-path need --proto FILE or --descriptor-set FILE\n"},
       {"--descriptor-set " + folder.Path("empty.pb"), "decode: the given files declare no message type\n"},
+      {"--descriptor-set " + folder.Path("absent.pb"),
+       "decode: cannot read " + folder.Path("absent.pb") + ": No such file or directory\n"},
       {"--descriptor-set " + folder.Path("empty.pb") + " --type Feed",
        "decode: no message type 'Feed'; the given files declare no message type\n"},
   };
