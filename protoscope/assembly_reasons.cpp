@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/hex_text.h"
 #include "platform/encoding.h"
 #include "protoscope/assembler.h"
 
@@ -29,8 +30,7 @@ std::string SubjectInGbk(const std::string& subject) {
     std::uint32_t code = 0;
     const std::size_t length = ReadUtf8Sequence(s + at, subject.size() - at, code);
     if (length == 0) {
-      static constexpr char kDigits[] = "0123456789ABCDEF";
-      utf8 += {'\\', 'x', kDigits[s[at] >> 4], kDigits[s[at] & 15]};
+      utf8 += {'\\', 'x', kUpperHexDigits[s[at] >> 4], kUpperHexDigits[s[at] & 15]};
       ++at;
     } else {
       utf8.append(subject, at, length);

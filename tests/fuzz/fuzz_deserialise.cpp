@@ -20,6 +20,7 @@
 #include "protobuf/message_pieces.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/tree_presentation.h"
+#include "tests/fuzz/tree_commands.h"
 #include "tests/support/decoded_tree_text.h"
 
 using namespace wirekit;
@@ -62,21 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.SetText(kInputBox, input);
   Dispatch(w, kDeserialiseButton, Event::kClicked);
 
-  const int count = w.TreeItemCount();
-  for (int i = 0; i < count; ++i) {
-    // Parents come before their children, and every parent is an item.
-    const int parent = w.TreeParent(i);
-    if (parent >= i || parent < -1) std::abort();
-    if (parent >= 0 && !w.TreeHasChildren(parent)) std::abort();
-  }
-  // A few items through the commands that read the current item.
-  for (int i = 0; i < count && i < 8; ++i) {
-    w.SetCurrentItem(i);
-    Dispatch(w, kTreeView, Event::kDoubleClicked);
-    Dispatch(w, kMenuCopyValue, Event::kSelected);
-    Dispatch(w, kMenuCopyText, Event::kSelected);
-  }
-  Dispatch(w, kMenuGenerateCode, Event::kSelected);
+  testing::CheckTreeAndRunItemCommands(w);
 
   // Every wire type: the decoder, the presentation and the generator.
   const Bytes message = (data[0] & 1) ? SharedBytesHelper().HexDecode(input) : ToBytes(rest);

@@ -23,10 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
-#include "codegen/builder_code.h"
 #include "protobuf/decode_choices.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/protobuf_decoder.h"
@@ -34,8 +32,8 @@
 #include "protoscope/disassembler.h"
 #include "protoscope/typed_text.h"
 #include "schema/proto_schema.h"
+#include "tests/fuzz/tree_commands.h"
 #include "tests/support/decoded_tree_text.h"
-#include "window/control_names.h"
 
 using namespace wirekit;
 
@@ -131,18 +129,7 @@ void CheckWindow(std::span<const std::uint8_t> message, const SchemaChoice& choi
   MemoryWindow w;
   ChooseSchemaType(choice);
   DeserialiseBytes(w, message);
-  const int count = w.TreeItemCount();
-  for (int i = 0; i < count; ++i) {
-    const int parent = w.TreeParent(i);
-    if (parent >= i || parent < -1) std::abort();
-  }
-  for (int i = 0; i < count && i < 8; ++i) {
-    w.SetCurrentItem(i);
-    Dispatch(w, kTreeView, Event::kDoubleClicked);
-    Dispatch(w, kMenuCopyValue, Event::kSelected);
-    Dispatch(w, kMenuCopyText, Event::kSelected);
-  }
-  Dispatch(w, kMenuGenerateCode, Event::kSelected);
+  testing::CheckTreeAndRunItemCommands(w);
   ChooseSchemaType({});
 }
 
