@@ -13,6 +13,7 @@
 #include "protobuf/item_bytes.h"
 #include "protobuf/message_edit.h"
 #include "protobuf/protobuf_commands.h"
+#include "protobuf/tree_places.h"
 #include "protobuf/tree_presentation.h"
 #include "protoscope/assembler.h"
 #include "protoscope/disassembler.h"
@@ -72,63 +73,6 @@ Text WireTypeMismatch(ValueKind kind, const Bytes& bytes) {
   return {};
 }
 
-// An item's place in the tree: its position among its siblings at every
-// level, from the top. Places survive a decode of changed bytes where the
-// indices after the change do not.
-using Place = std::vector<int>;
-
-class TreePlaces {
- public:
-  explicit TreePlaces(Window& window) : window_(window) {
-    const int count = window.TreeItemCount();
-    ordinal_.resize(static_cast<std::size_t>(count));
-    std::vector<int> children(static_cast<std::size_t>(count) + 1, 0);
-    for (int item = 0; item < count; ++item) {
-      ordinal_[item] = children[static_cast<std::size_t>(window.TreeParent(item) + 1)]++;
-    }
-  }
-  Place Of(int item) const {
-    Place place;
-    for (int at = item; at != -1; at = window_.TreeParent(at)) place.push_back(ordinal_[at]);
-    std::reverse(place.begin(), place.end());
-    return place;
-  }
-  // The item at `place`, or -1.
-  int Find(const Place& place) const {
-    if (place.empty()) return -1;
-    for (int item = 0; item < static_cast<int>(ordinal_.size()); ++item) {
-      if (ordinal_[item] == place.back() && Of(item) == place) return item;
-    }
-    return -1;
-  }
-
- private:
-  Window& window_;
-  std::vector<int> ordinal_;
-};
-
-// What the tree looked like: the places of the items with children the user
-// collapsed, and the one to select after the change.
-struct TreeState {
-  std::set<Place> collapsed;
-  Place selected;
-};
-
-TreeState StateOf(Window& window, int selected) {
-  TreeState state;
-  std::optional<TreePlaces> places;
-  for (int item = 0, count = window.TreeItemCount(); item < count; ++item) {
-    if (!window.TreeHasChildren(item) || window.TreeIsExpanded(item)) continue;
-    if (!places) places.emplace(window);
-    state.collapsed.insert(places->Of(item));
-  }
-  if (selected != -1) {
-    if (!places) places.emplace(window);
-    state.selected = places->Of(selected);
-  }
-  return state;
-}
-
 // Places after the field at `removed` went: its later siblings move up one.
 Place AfterRemoval(Place place, const Place& removed) {
   const std::size_t level = removed.size() - 1;
@@ -154,13 +98,7 @@ void ShowChangedMessage(Window& window, const Bytes& bytes, const TreeState& sta
   DecodeAsCurrent(window, bytes, {CurrentMessage::Source::kInputBox, form, {}}, nullptr, expand);
   if (state.selected.empty()) return;
   if (!places) places.emplace(window);
-  Place wanted = state.selected;
-  int item = places->Find(wanted);
-  while (item == -1 && wanted.size() > 1) {
-    wanted.pop_back();
-    item = places->Find(wanted);
-  }
-  window.TreeSelect(item);
+  window.TreeSelect(places->Nearest(state.selected));
 }
 
 // The length varints of the fields that enclose `item`'s field (and of that

@@ -34,6 +34,7 @@
 #include "platform/encoding.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/item_bytes.h"
+#include "protobuf/tree_places.h"
 #include "qt/byte_pane.h"
 #include "qt/byte_view.h"
 #include "qt/edit_box.h"
@@ -403,7 +404,7 @@ void QtWindow::RunQueuedEvents() {
   }
   if (decode_again_queued_) {
     decode_again_queued_ = false;
-    DecodeAgain();
+    DecodeAgainKeepingTree();
   }
 }
 
@@ -557,7 +558,21 @@ void QtWindow::DecodeWithChosenType() {
     decode_again_queued_ = true;
     return;
   }
+  DecodeAgainKeepingTree();
+}
+
+void QtWindow::DecodeAgainKeepingTree() {
+  const TreeState state = StateOf(*this, TreeCurrentItem());
   DecodeAgain();
+  if (state.collapsed.empty() && state.selected.empty()) return;
+  const TreePlaces places(*this);
+  if (!state.collapsed.empty()) {
+    for (int item = 0, count = TreeItemCount(); item < count; ++item) {
+      if (!TreeHasChildren(item) || !state.collapsed.contains(places.Of(item))) continue;
+      tree_view_->collapse(tree_model_->IndexOfId(tree_model_->items().IdAt(item)));
+    }
+  }
+  if (!state.selected.empty()) TreeSelect(places.Nearest(state.selected));
 }
 
 void QtWindow::showEvent(QShowEvent* event) {

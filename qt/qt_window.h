@@ -240,6 +240,9 @@ class QtWindow : public QWidget, public Window {
   // The same after the strip's 结构 chose another type; chosen while a
   // command runs (推断结构 in the tree's popup menu), once it has ended.
   void DecodeWithChosenType();
+  // DecodeAgain, with the items the user collapsed collapsed again and the
+  // current item current again where their places still exist.
+  void DecodeAgainKeepingTree();
   // 载入.proto…: loads the files the user picks; the compiler's first error
   // goes to the status line.
   void ChooseSchemaFiles();

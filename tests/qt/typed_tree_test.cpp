@@ -13,6 +13,8 @@
 
 #include "platform/encoding.h"
 #include "qt/schema_strip.h"
+#include "qt/tree_item_model.h"
+#include "qt/tree_view.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/qt/started_qt_window.h"
 #include "tests/schema/schema_files.h"
@@ -34,9 +36,9 @@ constexpr char kOrderProto[] =
     "  optional State state = 4;\n"
     "  optional fixed64 at = 5;\n"
     "}\n";
-// id 1001, lines [{sku "ab", delta -2}], prices [1.5], state PAID, at 7, and
-// an undeclared field 99.
-constexpr char kOrder[] = "08 E9 07 12 06 0A 02 61 62 10 03 1A 04 00 00 C0 3F 20 01 29 07 00 00 00 00 00 00 00 98 06 01";
+// id 1001, lines [{sku "ab", delta -2}], prices [1.5], state PAID, and an
+// undeclared field 99: a message without a schema too.
+constexpr char kOrder[] = "08 E9 07 12 06 0A 02 61 62 10 03 1A 04 00 00 C0 3F 20 01 98 06 01";
 
 class TypedTreeTest : public testing::StartedQtWindowTest {
  protected:
@@ -75,12 +77,29 @@ TEST_F(TypedTreeTest, TheChosenTypeDecodesAsTheCliDoesAndNoneGivesTheTreeWithout
 
   Deserialise(kOrder);
   const std::string plain = TreeText();
+  ASSERT_NE(plain.find("12 [2, Length_delimited(2)]\n"), std::string::npos) << plain;
   w().set_schema_choice({proto});
   Click(kLoadSchemaButton);
   EXPECT_EQ(TreeText(), plain) << "loading files chooses no type";
 
+  // Field 2 collapsed and field 3's content selected stay so in the new tree.
+  const auto item_of = [this](const std::string& utf8) {
+    for (int item = 0; item < w().TreeItemCount(); ++item) {
+      if (w().TreeItemText(item) == Utf8ToGb18030(utf8).value()) return item;
+    }
+    return -1;
+  };
+  const auto collapse = [this](int item) {
+    w().tree_view()->collapse(w().tree_model()->IndexOfId(w().tree_model()->items().IdAt(item)));
+  };
+  collapse(item_of("12 [2, Length_delimited(2)]"));
+  w().SelectTreeItem(item_of("0000C03F"));
+
   Choose("shop.Order");
   EXPECT_EQ(TreeText(), cli_tree.out);
+  EXPECT_FALSE(w().TreeIsExpanded(item_of("12 [2, Length_delimited(2)]  lines (shop.Line)")));
+  EXPECT_TRUE(w().TreeIsExpanded(item_of("1A [3, Length_delimited(2)]  prices (float)")));
+  EXPECT_EQ(w().TreeCurrentItem(), item_of("00 00 C0 3F{value: 1.5}"));
   w().RunEvent(kMenuGenerateCode, Event::kSelected);
   ASSERT_TRUE(w().clipboard().has_value());
   // The window's clipboard breaks lines with CR LF, the terminal with LF.
