@@ -4,15 +4,13 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "convert/varint.h"
 #include "platform/encoding.h"
+#include "protobuf/ordered_pieces.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/text_append.h"
 
@@ -23,8 +21,6 @@ namespace {
 // header); a stretch ends at the first top-level field this far past its start.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 17;
 constexpr std::size_t kPiecesWorthIt = 4;
-// How many stretches past the next one to be handed on may be taken.
-constexpr std::size_t kPiecesAhead = 4;
 // Text a writer that may hand it straight on holds at most (about).
 constexpr std::size_t kHeldTextBytes = std::size_t{1} << 20;
 
@@ -454,75 +450,6 @@ Pieces CutIntoPieces(std::span<const std::uint8_t> message) {
   return pieces;
 }
 
-// Stretches taken in turn by the threads, written into texts of their own and
-// handed to the sink in order by whichever thread finds the next one ready.
-class PieceRun {
- public:
-  PieceRun(std::span<const std::uint8_t> message, const Pieces& pieces, const DisassembleOptions& options,
-           const TextSink& sink)
-      : message_(message), pieces_(pieces), options_(options), sink_(sink), texts_(pieces.count()),
-        ready_(pieces.count(), false) {}
-
-  void Work() {
-    ProtobufDecoder decoder;  // its room is reused from stretch to stretch
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      taken_.wait(lock, [this] { return next_piece_ >= count() || next_piece_ < next_write_ + kPiecesAhead; });
-      if (next_piece_ >= count()) return;
-      const std::size_t k = next_piece_++;
-      Text text = TakeSpare();
-      lock.unlock();
-
-      WriteRange(decoder, message_, pieces_.bounds[k], pieces_.bounds[k + 1], options_, text);
-
-      lock.lock();
-      texts_[k] = std::move(text);
-      ready_[k] = true;
-      HandOnReady(lock);
-    }
-  }
-
- private:
-  std::size_t count() const { return pieces_.count(); }
-
-  Text TakeSpare() {
-    if (spare_.empty()) return {};
-    Text text = std::move(spare_.back());
-    spare_.pop_back();
-    text.clear();
-    return text;
-  }
-
-  // Called and returns with the lock held.
-  void HandOnReady(std::unique_lock<std::mutex>& lock) {
-    if (handing_) return;  // the thread at it will find this one
-    handing_ = true;
-    while (next_write_ < count() && ready_[next_write_]) {
-      Text text = std::move(texts_[next_write_]);
-      lock.unlock();
-      sink_(text);
-      lock.lock();
-      spare_.push_back(std::move(text));
-      ++next_write_;
-      taken_.notify_all();
-    }
-    handing_ = false;
-  }
-
-  std::span<const std::uint8_t> message_;
-  const Pieces& pieces_;
-  const DisassembleOptions& options_;
-  const TextSink& sink_;
-  std::mutex mutex_;
-  std::condition_variable taken_;
-  std::size_t next_piece_ = 0;
-  std::size_t next_write_ = 0;
-  bool handing_ = false;
-  std::vector<Text> texts_;
-  std::vector<bool> ready_;
-  std::vector<Text> spare_;
-};
-
 void DisassembleInPieces(std::span<const std::uint8_t> message, const TextSink& sink,
                          const DisassembleOptions& options) {
   const Pieces pieces = CutIntoPieces(message);
@@ -533,12 +460,17 @@ void DisassembleInPieces(std::span<const std::uint8_t> message, const TextSink& 
     WriteRange(decoder, message, pieces.bounds[0], pieces.bounds[1], options, text, &sink);
     sink(text);
   } else {
-    PieceRun run(message, pieces, options, sink);
-    const auto helpers = static_cast<unsigned>(std::clamp<std::size_t>(options.threads, 1, pieces.count()) - 1);
-    std::vector<std::thread> started;
-    for (unsigned i = 0; i < helpers; ++i) started.emplace_back([&run] { run.Work(); });
-    run.Work();
-    for (std::thread& thread : started) thread.join();
+    // Stretches taken in turn by the threads, each written into a text of
+    // its own, the texts handed to the sink in order.
+    OrderedPieces<Text> run(pieces.count(), [&sink](Text& text) { sink(text); });
+    RunOnThreads(options.threads, pieces.count(), [&] {
+      ProtobufDecoder decoder;  // its room is reused from stretch to stretch
+      Text text;
+      for (std::size_t k; run.Take(k, text);) {
+        WriteRange(decoder, message, pieces.bounds[k], pieces.bounds[k + 1], options, text);
+        run.Put(k, std::move(text));
+      }
+    });
   }
   if (pieces.why) {
     Text tail;
