@@ -169,18 +169,12 @@ void AppendFixed(Text& out, std::span<const std::uint8_t> payload) {
     out += suffix;
     return;
   }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-inf" : "inf";
-    out += wide ? "64" : "32";
-    return;
-  }
   const double magnitude = std::fabs(value);
-  if (value == 0 || (magnitude >= kSmallestFloat && magnitude <= kLargestFloat)) {
+  if (std::isinf(value) || value == 0 || (magnitude >= kSmallestFloat && magnitude <= kLargestFloat)) {
     if (wide) {
-      AppendFloat(out, value);
+      AppendDoubleToken(out, value);
     } else {
-      AppendFloat(out, std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-      out += suffix;
+      AppendFloatToken(out, std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
     }
     return;
   }
@@ -554,11 +548,21 @@ Text ValueToken(ValueKind kind, std::span<const std::uint8_t> payload) {
 void AppendLongFormToken(Text& out, int extra) { AppendLongForm(out, extra); }
 
 void AppendFloatToken(Text& out, float value) {
+  if (std::isinf(value)) {
+    out += value < 0 ? "-inf32" : "inf32";
+    return;
+  }
   AppendFloat(out, value);
   out += "i32";
 }
 
-void AppendDoubleToken(Text& out, double value) { AppendFloat(out, value); }
+void AppendDoubleToken(Text& out, double value) {
+  if (std::isinf(value)) {
+    out += value < 0 ? "-inf64" : "inf64";
+    return;
+  }
+  AppendFloat(out, value);
+}
 
 void AppendStringToken(Text& out, std::span<const std::uint8_t> bytes) { AppendQuoted(out, bytes); }
 

@@ -140,9 +140,10 @@ Text DisassembleFields(std::span<const std::uint8_t> message, std::int32_t begin
 Text ValueToken(ValueKind kind, std::span<const std::uint8_t> payload);
 
 // Single tokens for a hook that writes values by their declared types:
-// `long-form:K ` (nothing for K = 0), any finite float as its shortest
-// decimal (`1.5i32` for a 32-bit one, `1.0e-40i32`, `0.1`), a quoted string
-// and a hex literal of the bytes, escaped as the disassembler writes them.
+// `long-form:K ` (nothing for K = 0), any float but a NaN: a finite one as
+// its shortest decimal (`1.5i32` for a 32-bit one, `1.0e-40i32`, `0.1`), an
+// infinity as `inf32`, `-inf64`; a quoted string and a hex literal of the
+// bytes, escaped as the disassembler writes them.
 void AppendLongFormToken(Text& out, int extra);
 void AppendFloatToken(Text& out, float value);
 void AppendDoubleToken(Text& out, double value);

@@ -57,11 +57,7 @@ bool AppendScalar(Text& out, FieldType type, std::span<const std::uint8_t> paylo
       if (type == FieldType::kFloat) {
         const float value = std::bit_cast<float>(bits);
         if (std::isnan(value)) return false;
-        if (std::isinf(value)) {
-          out += value < 0 ? "-inf32" : "inf32";
-        } else {
-          AppendFloatToken(out, value);
-        }
+        AppendFloatToken(out, value);
         return true;
       }
       AppendDecimal(out, type == FieldType::kSfixed32 ? std::int64_t{static_cast<std::int32_t>(bits)} : std::int64_t{bits});
@@ -73,11 +69,7 @@ bool AppendScalar(Text& out, FieldType type, std::span<const std::uint8_t> paylo
       if (type == FieldType::kDouble) {
         const double value = std::bit_cast<double>(bits);
         if (std::isnan(value)) return false;
-        if (std::isinf(value)) {
-          out += value < 0 ? "-inf64" : "inf64";
-        } else {
-          AppendDoubleToken(out, value);
-        }
+        AppendDoubleToken(out, value);
         return true;
       }
       if (type == FieldType::kFixed64) {
