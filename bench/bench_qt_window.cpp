@@ -10,9 +10,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
 #include <random>
@@ -23,6 +27,8 @@
 #include "app/startup.h"
 #include "convert/bytes_helper.h"
 #include "qt/qt_window.h"
+#include "qt/schema_strip.h"
+#include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
 #include "window/control_names.h"
 
@@ -204,6 +210,58 @@ void BM_EditOneValue(benchmark::State& state) {
   if (w.TreeCurrentItem() != item) state.SkipWithError("the edited item is not selected");
 }
 BENCHMARK(BM_EditOneValue)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The strip's 结构 on the decoded 10 MB hex input (the 5 MB message): a type
+// that declares every field of the message chosen, then 无 again, each until
+// the tree is decoded again, filled, expanded as it was (a record collapsed),
+// the current item current again and the first screen painted. The choice
+// is remembered in a settings folder of the benchmark's own.
+void BM_ChooseTypeOnTheDecodedMessage(benchmark::State& state) {
+  QTemporaryDir folder;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+  const QString proto = folder.filePath(QStringLiteral("response.proto"));
+  {
+    QFile file(proto);
+    if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("cannot write the .proto");
+    file.write(
+        "syntax = \"proto2\";\npackage bench;\n"
+        "message Geo { optional uint32 lat = 1; optional uint64 lon = 2; }\n"
+        "message Address { optional string label = 1; optional string text = 2; optional Geo geo = 3; }\n"
+        "message Record { optional uint64 offset = 1; optional uint64 value = 2; optional int64 delta = 3;\n"
+        "  optional string token = 5; optional string text = 6; optional bytes blob = 7; optional Address address = 9; }\n"
+        "message Response { repeated Record records = 2; }\n");
+  }
+  QtWindow& w = Window();
+  w.SelectPage(0);
+  PasteIntoInput(w, TenMegabytesOfHex());
+  QApplication::processEvents();
+  dynamic_cast<QPushButton*>(w.ControlWidget(kDeserialiseButton))->click();
+  if (!w.schema_strip().Load({QFile::encodeName(proto).toStdString()}).empty()) {
+    return state.SkipWithError("the .proto does not load");
+  }
+  w.tree_view()->collapse(w.tree_model()->IndexOfId(w.tree_model()->items().IdAt(0)));
+  const int current = w.TreeItemCount() / 2;
+  w.SelectTreeItem(current);
+  PhaseClock typed("typed"), none("none");
+  for (auto _ : state) {
+    typed.Start();
+    w.schema_strip().Choose("bench.Response");
+    w.tree_view()->viewport()->repaint();
+    typed.Stop();
+    none.Start();
+    dynamic_cast<QComboBox*>(w.ControlWidget(kSchemaTypeList))->setCurrentIndex(0);
+    w.tree_view()->viewport()->repaint();
+    none.Stop();
+  }
+  typed.Report(state);
+  none.Report(state);
+  state.counters["items"] = w.TreeItemCount();
+  if (w.TreeCurrentItem() != current || w.TreeIsExpanded(0)) state.SkipWithError("the tree is not as it was");
+  w.schema_strip().Choose("bench.Response");
+  if (w.TreeItemText(0).find("records (bench.Record)") == Text::npos) state.SkipWithError("the type names no field");
+  dynamic_cast<QComboBox*>(w.ControlWidget(kSchemaTypeList))->setCurrentIndex(0);
+}
+BENCHMARK(BM_ChooseTypeOnTheDecodedMessage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ScrollTheFilledTreeToItsEnd(benchmark::State& state) {
   QtWindow& w = Window();
