@@ -118,6 +118,7 @@ std::optional<Text> MemoryWindow::AskValue(std::string_view caption, std::string
 void MemoryWindow::ReplaceText(std::string_view control, std::string_view text) {
   std::string* target = Find(control);
   if (target == nullptr) return;
+  if (*target == text) return;  // nothing to undo
   auto& history = undo_[std::string(control)];
   history.push_back(std::move(*target));
   target->assign(text);

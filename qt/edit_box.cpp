@@ -283,12 +283,63 @@ void EditBox::Append(QStringView text) {
 }
 
 void EditBox::Replace(QStringView text) {
+  qsizetype prefix = 0, old_end = 0, new_end = 0;
+  {
+    const QString old = Text();
+    if (old == text) return;  // nothing changes
+    prefix = std::mismatch(old.begin(), old.end(), text.begin(), text.end()).first - old.begin();
+    const auto suffix = std::mismatch(old.rbegin(), old.rend() - prefix, text.rbegin(), text.rend() - prefix);
+    old_end = suffix.first.base() - old.begin();
+    new_end = suffix.second.base() - text.begin();
+  }
+  // The box's text breaks lines with "\n" only: a "\r\n" of the new text
+  // stays whole in the span (a "\r" alone there would be a line break).
+  if (new_end > 0 && new_end < text.size() && text[new_end - 1] == u'\r' && text[new_end] == u'\n') {
+    ++old_end;
+    ++new_end;
+  }
+  ReplaceSpan(prefix, old_end, text.sliced(prefix, new_end - prefix));
+}
+
+void EditBox::ReplaceSpan(qsizetype from, qsizetype to, QStringView text) {
+  // The span grows to whole blocks, so its new text starts where a piece
+  // (or a line) starts, a row start, and is cut into pieces from there; the
+  // blocks outside it stay as they are.
+  const QTextDocument* doc = document();
+  const int begin = DocumentPosition(static_cast<int>(from));
+  const int end = DocumentPosition(static_cast<int>(to));
+  QTextBlock first = doc->findBlock(begin);
+  QTextBlock last = doc->findBlock(end);
+  QString head = first.text().left(begin - first.position());
+  QString tail = last.text().mid(end - last.position());
+  // A span left empty inside a line would leave an empty piece: it takes in
+  // the piece before or after it.
+  while (head.isEmpty() && text.isEmpty() && tail.isEmpty()) {
+    if (ContinuesLine(first)) {
+      first = first.previous();
+      head = first.text();
+    } else if (ContinuesLine(last.next())) {
+      last = last.next();
+      tail = last.text();
+    } else {
+      break;
+    }
+  }
+  const QTextBlockFormat first_format = first.blockFormat();
   QTextCursor cursor(document());
+  cursor.setPosition(first.position());
+  cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
   cursor.beginEditBlock();
-  cursor.select(QTextCursor::Document);
   cursor.removeSelectedText();
-  InsertText(cursor, text);
+  // The blocks removed together leave one with the last one's format; the
+  // span starts where the first one did (a line, or a piece continuing one).
+  if (cursor.blockFormat() != first_format) cursor.setBlockFormat(first_format);
+  QString span;
+  span.reserve(head.size() + text.size() + tail.size());
+  span.append(head).append(text).append(tail);
+  InsertText(cursor, span);
   cursor.endEditBlock();
+  cursor.setPosition(DocumentPosition(static_cast<int>(from + text.size())));
   setTextCursor(cursor);
 }
 

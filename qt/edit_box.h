@@ -57,8 +57,16 @@ class EditBox : public QPlainTextEdit {
   // Inserts `text` at the end as one undoable edit, its long lines in pieces.
   void Append(QStringView text);
   // Replaces the whole text as one undoable edit (undo brings the text
-  // before back), its long lines in pieces.
+  // before back), its long lines in pieces, the cursor after what changed.
+  // Only the blocks holding what differs are written again, so writing back
+  // a long text with one value changed is quick; the same text changes
+  // nothing (no undo step).
   void Replace(QStringView text);
+  // Replaces the characters between the places `from` <= `to` of Text() by
+  // `text` in the same way (one undoable edit, only the blocks holding the
+  // span written again, the cursor after the new text). A "\r" ending
+  // `text` is a line break of its own.
+  void ReplaceSpan(qsizetype from, qsizetype to, QStringView text);
 
   // Called once per change of the text: an edit, a paste, an undo, SetText,
   // Append.

@@ -66,7 +66,62 @@ bool IsAscii(QStringView text) {
   return true;
 }
 
+// How many bytes `a` and `b` have in common from their starts, or (with
+// `from_end`) from their ends; 4 KiB compared at a time.
+size_t CommonLength(std::string_view a, std::string_view b, bool from_end) {
+  const size_t size = a.size() < b.size() ? a.size() : b.size();
+  const char* pa = from_end ? a.data() + a.size() - size : a.data();
+  const char* pb = from_end ? b.data() + b.size() - size : b.data();
+  constexpr size_t kBlock = 4096;
+  size_t same = 0;
+  if (!from_end) {
+    while (same + kBlock <= size && std::memcmp(pa + same, pb + same, kBlock) == 0) same += kBlock;
+    while (same < size && pa[same] == pb[same]) ++same;
+  } else {
+    while (same + kBlock <= size && std::memcmp(pa + size - same - kBlock, pb + size - same - kBlock, kBlock) == 0) {
+      same += kBlock;
+    }
+    while (same < size && pa[size - same - 1] == pb[size - same - 1]) ++same;
+  }
+  return same;
+}
+
+// The widget's characters of ASCII edit text: a CR LF pair is one.
+std::optional<qsizetype> AsciiPlaces(std::string_view text) {
+  unsigned char high = 0;
+  size_t pairs = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    high |= static_cast<unsigned char>(text[i]);
+    pairs += text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+  }
+  if (high >= 0x80) return std::nullopt;
+  return static_cast<qsizetype>(text.size() - pairs);
+}
+
 }  // namespace
+
+std::optional<EditTextChange> ChangedSpan(std::string_view old_text, std::string_view new_text) {
+  size_t prefix = CommonLength(old_text, new_text, false);
+  if (prefix == old_text.size() && prefix == new_text.size()) return EditTextChange{};
+  if (prefix > 0 && old_text[prefix - 1] == '\r') --prefix;  // the pair stays whole
+  size_t suffix = CommonLength(old_text.substr(prefix), new_text.substr(prefix), true);
+  // The suffix starts at a character of both texts (not inside a pair, not
+  // at the second byte of a GBK character) and the prefix ends at one: ASCII
+  // around the span.
+  const auto splits = [&](std::string_view text) {
+    const size_t at = text.size() - suffix;
+    const auto byte = static_cast<unsigned char>(text[at - 1]);
+    return byte >= 0x80 || (byte == '\r' && text[at] == '\n');
+  };
+  while (suffix > 0 && ((old_text.size() > suffix && splits(old_text)) ||
+                        (new_text.size() > suffix && splits(new_text)))) {
+    --suffix;
+  }
+  const std::optional<qsizetype> before = AsciiPlaces(old_text.substr(0, prefix));
+  if (!before || !AsciiPlaces(old_text.substr(old_text.size() - suffix))) return std::nullopt;
+  const qsizetype changed = EditTextToQString(old_text.substr(prefix, old_text.size() - suffix - prefix)).size();
+  return EditTextChange{*before, *before + changed, new_text.substr(prefix, new_text.size() - suffix - prefix)};
+}
 
 QString GbkToQString(std::string_view gbk) {
   if (IsAscii(gbk)) return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));

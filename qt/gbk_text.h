@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <string_view>
 
 #include "platform/text.h"
@@ -26,5 +27,18 @@ Text QStringToGbk(QStringView text);
 // line separator (U+2028) of the widget becomes CR LF.
 QString EditTextToQString(std::string_view gbk);
 Text QStringToEditText(QStringView text);
+
+// Where a new edit text differs from an old one, for a box that holds the
+// old: the places (in the widget's characters) from <= to of the old text's
+// changed span, and the new text's span that replaces it (GBK, CR LF). The
+// same text gives an empty span with nothing to put in. A CR LF pair stays
+// whole. Found from the bytes alone, without converting the texts: nothing
+// when the unchanged text around the span is not all ASCII.
+struct EditTextChange {
+  qsizetype from = 0;
+  qsizetype to = 0;
+  std::string_view text;
+};
+std::optional<EditTextChange> ChangedSpan(std::string_view old_text, std::string_view new_text);
 
 }  // namespace wirekit

@@ -736,7 +736,14 @@ void QtWindow::ReplaceText(std::string_view control, std::string_view text) {
     SetText(control, text);
     return;
   }
-  c->plain_edit->Replace(EditTextToQString(text));
+  // The window's copy of the box's text tells what changed without reading
+  // the box: only that span is converted and written.
+  const std::optional<EditTextChange> change = c->text_valid ? ChangedSpan(c->text, text) : std::nullopt;
+  if (!change) {
+    c->plain_edit->Replace(EditTextToQString(text));
+  } else if (change->from != change->to || !change->text.empty()) {
+    c->plain_edit->ReplaceSpan(change->from, change->to, EditTextToQString(change->text));
+  }
   c->text.assign(text);
   c->text_valid = true;
 }

@@ -55,7 +55,8 @@ class Window {
   // Appends at the end of an edit box; the old content stays in front.
   virtual void AppendText(std::string_view control, std::string_view text) = 0;
   // Replaces the content of an edit box as SetText does, as one step of the
-  // box's own undo where it keeps one (undoing brings the text before back).
+  // box's own undo where it keeps one (undoing brings the text before back);
+  // the same text again changes nothing and adds no step.
   virtual void ReplaceText(std::string_view control, std::string_view text) = 0;
   // Puts an edit box's cursor at a line and column (both from 1, columns in
   // characters) and gives the box the focus.

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "platform/encoding.h"
+#include "qt/gbk_text.h"
 #include "tests/qt/qt_application.h"
 #include "tests/qt/started_qt_window.h"
 #include "window/control_names.h"
@@ -339,6 +340,68 @@ TEST_F(EditBoxTest, CopyCutAndPasteAcrossCutsCarryTheJoinedText) {
   EXPECT_EQ(box_.Text(), QStringLiteral("head\n") + line);
 }
 
+// Replace writes again only the blocks holding what differs; the box must
+// then read as after a replacement of everything, keep every piece within
+// its length, leave no empty piece, and undo in one step.
+TEST_F(EditBoxTest, ReplaceOfAChangedSpanReadsAsAWholeReplacementAndUndoesInOneStep) {
+  const QString line = HexLine(3 * EditBox::kPieceLength + 777);
+  box_.SetText(line);
+  const int cut = FirstCut();
+  const int second = box_.document()->begin().next().length() - 1;  // the second piece's length
+  struct Case {
+    const char* name;
+    QString before;
+    QString after;
+  };
+  const auto changed = [](QString text, qsizetype at, qsizetype count, const QString& by) {
+    return text.replace(at, count, by);
+  };
+  const Case cases[] = {
+      {"a value inside a piece", line, changed(line, 300, 2, QStringLiteral("7F 01"))},
+      {"a value across a cut", line, changed(line, cut - 2, 5, QStringLiteral("AB CD EF"))},
+      {"at the start", line, changed(line, 0, 1, QStringLiteral("F"))},
+      {"at the end", line, line + QStringLiteral(" 0A")},
+      {"the last characters removed", line, line.left(line.size() - 3)},
+      {"a whole piece removed", line, changed(line, cut, second, {})},
+      {"a piece's text removed at its start", line, changed(line, cut, 10, {})},
+      {"everything", line, HexLine(EditBox::kPieceLength + 5).toLower()},
+      {"into an empty box", {}, line},
+      {"to nothing", line, {}},
+      {"a line break into a piece, CR LF", line, changed(line, cut + 40, 0, QStringLiteral("\r\n"))},
+      {"CR LF before the same line", QStringLiteral("A\n") + line, QStringLiteral("B\r\n") + line},
+      {"lines around the change", QStringLiteral("x\n") + line + QStringLiteral("\n\ny"),
+       QStringLiteral("x\n") + changed(line, 2 * cut, 0, QStringLiteral("12 ")) + QStringLiteral("\n\nz")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditBox whole;  // the text as a replacement of everything leaves it
+    whole.SetText(c.after);
+    box_.SetText(c.before);
+    changes_ = 0;
+    box_.Replace(c.after);
+    EXPECT_TRUE(box_.Text() == whole.Text());  // (not printed: tens of thousands of characters)
+    EXPECT_EQ(changes_, 1);
+    for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next()) {
+      EXPECT_LE(block.length() - 1, EditBox::kPieceLength);
+      if (EditBox::ContinuesLine(block)) {
+        EXPECT_GT(block.length(), 1) << "empty piece " << block.blockNumber();
+      }
+    }
+    box_.undo();
+    EXPECT_TRUE(box_.Text() == c.before);
+    EXPECT_FALSE(box_.document()->isUndoAvailable());
+    box_.redo();
+    EXPECT_TRUE(box_.Text() == whole.Text());
+  }
+
+  // The same text again: nothing to write, nothing to undo.
+  box_.SetText(line);
+  changes_ = 0;
+  box_.Replace(line);
+  EXPECT_EQ(changes_, 0);
+  EXPECT_FALSE(box_.document()->isUndoAvailable());
+}
+
 // The window's boxes with a megabyte on one line: GBK with CR LF, one
 // statistics refresh per change, undo.
 class MegabyteLineTest : public testing::StartedQtWindowTest {
@@ -368,6 +431,22 @@ TEST_F(MegabyteLineTest, InputBoxKeepsTextCrLfUndoAndOneRefreshPerChange) {
   QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(TextChanges(), 3);
   EXPECT_EQ(w().GetText(kInputBox), text);
+
+  // Replaced by a command with what differs written alone: the box reads as
+  // the new text, one change, and Ctrl+Z brings the text before back.
+  const Text hex = HexLine(1'000'000).replace(QStringLiteral("中文"), QStringLiteral("  ")).toStdString();
+  const Text changed_line = hex.substr(0, 500'000) + "7F \xD6\xD0\r\n" + hex.substr(500'006);
+  for (const Text& replaced : {changed_line + "\r\nend", hex + "\r\nen", hex + "\r\n\r\nend"}) {
+    SCOPED_TRACE(replaced.substr(replaced.size() - 8));
+    w().SetText(kInputBox, hex + "\r\nend");
+    const int changes = TextChanges();
+    w().ReplaceText(kInputBox, replaced);
+    EXPECT_EQ(TextChanges(), changes + 1);
+    EXPECT_TRUE(Widget<EditBox>(kInputBox)->Text() == EditTextToQString(replaced));
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(w().GetText(kInputBox) == hex + "\r\nend");
+  }
 
   // Set by a command and appended to, then read back from the box.
   w().SetText(kOutputBox, text);

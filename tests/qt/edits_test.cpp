@@ -64,6 +64,7 @@ TEST_F(EditsTest, EditValueFillsTheInputBoxAndKeepsTheTreeAsItWas) {
   ASSERT_EQ(w().dialogs().size(), 1u);
   EXPECT_EQ(w().dialogs()[0].offered, "\"abc\"");
   EXPECT_EQ(w().GetText(kInputBox), "0A 06 12 04 61 62 63 64 22 02 28 01 18 96 01");
+  EXPECT_EQ(Widget<EditBox>(kInputBox)->Text(), QStringLiteral("0A 06 12 04 61 62 63 64 22 02 28 01 18 96 01"));
   EXPECT_EQ(w().TreeItemText(w().TreeCurrentItem()), "61626364 {value: abcd}");
   EXPECT_FALSE(w().tree_view()->isExpanded(IndexOf(Item("22"))));
   EXPECT_TRUE(w().tree_view()->isExpanded(IndexOf(Item("0A"))));

@@ -41,5 +41,42 @@ TEST(GbkText, EditBoxesUseCrLfOutsideAndNewlinesInside) {
             "a\r\nb\r\nc");
 }
 
+// The span a box replaces, found on the GBK texts: applied to the old text
+// in the widget's characters it must give the new text.
+TEST(GbkText, ChangedSpanOfEditTextsInWidgetCharacters) {
+  struct Case {
+    const char* name;
+    std::string_view old_text, new_text;
+    qsizetype from, to;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"a value", "0A 01 02", "0A 7F 02", 3, 5, "7F"},
+      {"grown", "08 01", "08 96 01", 3, 3, "96 "},
+      {"the same", "08 01", "08 01", 0, 0, ""},
+      {"after CR LF lines", "ab\r\ncd\r\nef", "ab\r\ncd\r\nXf", 6, 7, "X"},
+      {"a CR LF stays whole", "ab\r\ncd", "ab\ncd", 2, 3, "\n"},
+      {"a CR LF stays whole, removed", "ab\r\ncd", "abcd", 2, 3, ""},
+      {"a CR LF added", "abcd", "ab\r\ncd", 2, 2, "\r\n"},
+      {"Chinese in the span", "0A \xD6\xD0 0B", "0A \xCE\xC4 0B", 3, 5, "\xCE\xC4 "},
+      {"a GBK trail byte in ASCII's range", "x\x81\x40y", "x\x82\x40y", 1, 2, "\x82\x40"},
+      {"everything", "01", "\xD6\xD0", 0, 2, "\xD6\xD0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<EditTextChange> change = ChangedSpan(c.old_text, c.new_text);
+    ASSERT_TRUE(change.has_value());
+    EXPECT_EQ(change->from, c.from);
+    EXPECT_EQ(change->to, c.to);
+    EXPECT_EQ(change->text, c.text);
+    QString applied = EditTextToQString(c.old_text);
+    applied.replace(change->from, change->to - change->from, EditTextToQString(change->text));
+    EXPECT_EQ(applied, EditTextToQString(c.new_text));
+  }
+  // Unchanged text that is not ASCII: the places would need the conversion.
+  EXPECT_FALSE(ChangedSpan("\xD6\xD0 01", "\xD6\xD0 02").has_value());
+  EXPECT_FALSE(ChangedSpan("01 \xD6\xD0", "02 \xD6\xD0").has_value());
+}
+
 }  // namespace
 }  // namespace wirekit
