@@ -18,6 +18,7 @@ using Place = std::vector<int>;
 class TreePlaces {
  public:
   explicit TreePlaces(Window& window);
+  // The first call numbers every item among its siblings, once.
   Place Of(int item) const;
   // The item at `place`, or -1.
   int Find(const Place& place) const;
@@ -27,8 +28,11 @@ class TreePlaces {
 
  private:
   Window& window_;
-  std::vector<int> ordinal_;
+  mutable std::vector<int> ordinal_;
 };
+
+// The place of one item, by a pass over the items before it.
+Place PlaceOf(Window& window, int item);
 
 // What the tree looked like: the places of the items with children the user
 // collapsed, and the one to select after the change.
