@@ -12,15 +12,30 @@
 // decoder's node names, the builder code's paths: "0A-2.08"), and the tag
 // path, without them (what double-clicking a value line shows and the JSON
 // "path" of decode: "0A.08", the same for every occurrence).
+//
+// A schema speaks of fields by number, so what the user says of a field (its
+// reading, its name) is written along the same steps read as numbers
+// (FieldStep): "0A-2.08" is field 1, then field 1 inside it.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "convert/varint.h"
 #include "platform/text.h"
 #include "protobuf/text_append.h"
 
 namespace wirekit {
+
+// One step of a path by numbers: the field number and the wire type of the
+// step's tag, and whether a field of that number occurs more than once in the
+// message holding it (then it is a repeated field).
+struct FieldStep {
+  std::int32_t number = 0;
+  WireType wire_type = WireType::kVarint;
+  bool repeated = false;
+  friend bool operator==(const FieldStep&, const FieldStep&) = default;
+};
 
 // Whether a path spells occurrences.
 enum class PathSpelling : std::uint8_t { kUniqueName, kTagPath };

@@ -1,5 +1,8 @@
 #include "protobuf/item_bytes.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace wirekit {
 
 ItemBytesRecorder::ItemBytesRecorder(const ProtobufDecoder& decoder, TreeBytes& record, TreeListener* next)
@@ -62,6 +65,50 @@ std::vector<Reading> ItemReadings(const TreeBytes& record, int item, int item_va
   const std::span<const std::uint8_t> payload(record.message.data() + range.begin,
                                               static_cast<std::size_t>(range.end - range.begin));
   return ReadingsOf(*kind, payload, value_limit);
+}
+
+namespace {
+
+// The tag of the field that `header`'s item stands for, read from the
+// decoded bytes; nullopt when it does not read.
+std::optional<std::uint64_t> HeaderTag(const TreeBytes& record, int header) {
+  const FieldBytes& field = record.fields[static_cast<std::size_t>(header)];
+  const auto size = static_cast<std::int64_t>(record.message.size());
+  if (field.tag < 0 || field.length <= field.tag || field.length > size || field.length - field.tag > kMaxTagBytes) {
+    return std::nullopt;
+  }
+  std::int32_t read = 0;
+  const auto tag = std::span<const std::uint8_t>(record.message).subspan(
+      static_cast<std::size_t>(field.tag), static_cast<std::size_t>(field.length - field.tag));
+  const auto value = static_cast<std::uint64_t>(DecodeVarint(tag, read));
+  if (read != static_cast<std::int32_t>(tag.size())) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::vector<FieldStep> ItemFieldSteps(Window& window, const TreeBytes& record, int header) {
+  std::vector<FieldStep> steps;
+  for (int item = header; item != -1; item = window.TreeParent(item)) {
+    if (!record.Has(item) || window.TreeItemValue(item) != kItemHeader) {
+      if (item == header) return {};
+      continue;
+    }
+    const auto tag = HeaderTag(record, item);
+    if (!tag) return {};
+    FieldStep step{static_cast<std::int32_t>(*tag >> kFieldNumberShift), WireTypeOf(*tag), false};
+    // The siblings follow the parent line, up to the end of its field.
+    const int parent = window.TreeParent(item);
+    const std::int64_t end = parent == -1 ? std::numeric_limits<std::int64_t>::max() : record.fields[parent].end;
+    for (int other = parent + 1; other < record.ItemCount() && record.fields[other].tag < end && !step.repeated; ++other) {
+      if (other == item || window.TreeItemValue(other) != kItemHeader || window.TreeParent(other) != parent) continue;
+      const auto other_tag = HeaderTag(record, other);
+      step.repeated = other_tag && (*other_tag >> kFieldNumberShift) == *tag >> kFieldNumberShift;
+    }
+    steps.push_back(step);
+  }
+  std::reverse(steps.begin(), steps.end());
+  return steps;
 }
 
 }  // namespace wirekit

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "protobuf/decoded_node.h"
+#include "protobuf/field_path.h"
 #include "protobuf/protobuf_decoder.h"
 #include "protobuf/readings.h"
 #include "protobuf/tree_presentation.h"
@@ -49,5 +50,12 @@ class ItemBytesRecorder : public TreeListener {
 // The readings of a value line as `record` holds it (none for another item).
 std::vector<Reading> ItemReadings(const TreeBytes& record, int item, int item_value,
                                   std::size_t value_limit = std::numeric_limits<std::size_t>::max());
+
+// The path by numbers of the field whose header line is `header` (see
+// protobuf/field_path.h): the tags of the header and of its header
+// ancestors, outermost first, each step repeated when another header of the
+// same number shares its parent line. Empty when `header` is not a header
+// line that `record` knows, or a tag does not read.
+std::vector<FieldStep> ItemFieldSteps(Window& window, const TreeBytes& record, int header);
 
 }  // namespace wirekit

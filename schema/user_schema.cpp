@@ -1,18 +1,24 @@
 #include "schema/user_schema.h"
 
 #include <google/protobuf/compiler/parser.h>
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/io/tokenizer.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "schema/proto_inference.h"
 
 namespace wirekit {
 namespace {
 
-class FirstError : public google::protobuf::io::ErrorCollector {
+namespace pb = google::protobuf;
+using FieldProto = pb::FieldDescriptorProto;
+
+class FirstError : public pb::io::ErrorCollector {
  public:
   void AddError(int line, int column, const std::string& message) override {
     if (text.empty()) text = std::to_string(line + 1) + ":" + std::to_string(column + 1) + ": " + message;
@@ -20,34 +26,388 @@ class FirstError : public google::protobuf::io::ErrorCollector {
   std::string text;
 };
 
-bool Declares(const google::protobuf::FileDescriptorProto& file, const std::string& name) {
+// The file's text as the library's parser reads it, comments kept as source
+// code info, named user.proto, proto2 unless it says otherwise. Answers the
+// parser's first error, empty on success.
+std::string ParseUserFile(std::string_view text, pb::FileDescriptorProto& file) {
+  FirstError errors;
+  pb::io::ArrayInputStream stream(text.data(), static_cast<int>(text.size()));
+  pb::io::Tokenizer tokenizer(&stream, &errors);
+  pb::compiler::Parser parser;
+  parser.RecordErrorsTo(&errors);
+  const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  if (!blank && (!parser.Parse(&tokenizer, &file) || !errors.text.empty())) {
+    return errors.text.empty() ? "cannot parse" : errors.text;
+  }
+  file.set_name("user.proto");
+  if (file.syntax().empty()) file.set_syntax("proto2");
+  return {};
+}
+
+bool DeclaresTopLevel(const pb::FileDescriptorProto& file, const std::string& name) {
   return std::any_of(file.message_type().begin(), file.message_type().end(),
+                     [&name](const auto& type) { return type.name() == name; }) ||
+         std::any_of(file.enum_type().begin(), file.enum_type().end(),
                      [&name](const auto& type) { return type.name() == name; });
+}
+
+// The first of Message, Message2, Message3, ... the file does not declare.
+std::string FreeTopLevelName(const pb::FileDescriptorProto& file) {
+  std::string name = "Message";
+  for (int n = 2; DeclaresTopLevel(file, name); ++n) name = "Message" + std::to_string(n);
+  return name;
 }
 
 }  // namespace
 
 UserSchemaChange AddInferredType(std::string_view current, std::span<const std::uint8_t> message) {
-  google::protobuf::FileDescriptorProto file;
-  FirstError errors;
-  google::protobuf::io::ArrayInputStream stream(current.data(), static_cast<int>(current.size()));
-  google::protobuf::io::Tokenizer tokenizer(&stream, &errors);
-  google::protobuf::compiler::Parser parser;
-  parser.RecordErrorsTo(&errors);
-  const bool blank = current.find_first_not_of(" \t\r\n") == std::string_view::npos;
-  if (!blank && (!parser.Parse(&tokenizer, &file) || !errors.text.empty())) return {"", "", errors.text};
-  file.set_name("user.proto");
-  if (file.syntax().empty()) file.set_syntax("proto2");
-
+  pb::FileDescriptorProto file;
+  if (std::string error = ParseUserFile(current, file); !error.empty()) return {"", "", error};
   ProtoInference inference;
   if (const auto why = inference.AddSample(message)) return {"", "", "not a message: " + NotMessageReasonText(*why)};
-  std::string name = "Message";
-  for (int n = 2; Declares(file, name); ++n) name = "Message" + std::to_string(n);
-  google::protobuf::FileDescriptorProto inferred = inference.Describe({.type_name = name, .package = file.package()});
+  const std::string name = FreeTopLevelName(file);
+  pb::FileDescriptorProto inferred = inference.Describe({.type_name = name, .package = file.package()});
   *file.add_message_type() = inferred.message_type(0);
   const PrintedProto printed = PrintProtoFile(file);
   if (!printed.error.empty()) return {"", "", printed.error};
   return {printed.text, name, ""};
+}
+
+// --- 读作 and 命名 ------------------------------------------------------------------
+
+namespace {
+
+struct ReadingDeclaration {
+  std::string_view caption;
+  WireType wire_type;
+  FieldProto::Type type;
+  bool packed;
+};
+
+constexpr std::array<ReadingDeclaration, 18> kReadings = {{
+    {"string", WireType::kLengthDelimited, FieldProto::TYPE_STRING, false},
+    {"bytes", WireType::kLengthDelimited, FieldProto::TYPE_BYTES, false},
+    {"message", WireType::kLengthDelimited, FieldProto::TYPE_MESSAGE, false},
+    {"packed varint", WireType::kLengthDelimited, FieldProto::TYPE_INT64, true},
+    {"packed sint32", WireType::kLengthDelimited, FieldProto::TYPE_SINT32, true},
+    {"packed sint64", WireType::kLengthDelimited, FieldProto::TYPE_SINT64, true},
+    {"packed fixed32", WireType::kLengthDelimited, FieldProto::TYPE_FIXED32, true},
+    {"packed float", WireType::kLengthDelimited, FieldProto::TYPE_FLOAT, true},
+    {"packed fixed64", WireType::kLengthDelimited, FieldProto::TYPE_FIXED64, true},
+    {"packed double", WireType::kLengthDelimited, FieldProto::TYPE_DOUBLE, true},
+    {"int64", WireType::kVarint, FieldProto::TYPE_INT64, false},
+    {"uint64", WireType::kVarint, FieldProto::TYPE_UINT64, false},
+    {"sint64", WireType::kVarint, FieldProto::TYPE_SINT64, false},
+    {"bool", WireType::kVarint, FieldProto::TYPE_BOOL, false},
+    {"fixed32", WireType::kFixed32, FieldProto::TYPE_FIXED32, false},
+    {"float", WireType::kFixed32, FieldProto::TYPE_FLOAT, false},
+    {"fixed64", WireType::kFixed64, FieldProto::TYPE_FIXED64, false},
+    {"double", WireType::kFixed64, FieldProto::TYPE_DOUBLE, false},
+}};
+
+const ReadingDeclaration& DeclarationOf(FieldReading reading) { return kReadings[static_cast<std::size_t>(reading)]; }
+
+bool IsEnclosing(WireType wire_type) {
+  return wire_type == WireType::kLengthDelimited || wire_type == WireType::kStartGroup;
+}
+
+// Whether `name` is taken in the scope of `type`: a field, a nested type, an
+// enum or one of its values, a oneof. `except` is not counted.
+bool Taken(const pb::DescriptorProto& type, const std::string& name, const FieldProto* except = nullptr) {
+  for (const FieldProto& field : type.field()) {
+    if (&field != except && field.name() == name) return true;
+  }
+  for (const pb::DescriptorProto& nested : type.nested_type()) {
+    if (nested.name() == name) return true;
+  }
+  for (const pb::EnumDescriptorProto& e : type.enum_type()) {
+    if (e.name() == name) return true;
+    for (const pb::EnumValueDescriptorProto& value : e.value()) {
+      if (value.name() == name) return true;
+    }
+  }
+  return std::any_of(type.oneof_decl().begin(), type.oneof_decl().end(),
+                     [&name](const auto& oneof) { return oneof.name() == name; });
+}
+
+// `base`, or base_2, base_3, ... the first that `type` does not use.
+std::string FreeName(const pb::DescriptorProto& type, const std::string& base) {
+  std::string name = base;
+  for (int n = 2; Taken(type, name); ++n) name = base + "_" + std::to_string(n);
+  return name;
+}
+
+// The proto of a type the pool built from `file`.
+pb::DescriptorProto* ProtoOf(pb::FileDescriptorProto& file, const pb::Descriptor* type) {
+  std::vector<int> indices;
+  for (const pb::Descriptor* t = type; t != nullptr; t = t->containing_type()) indices.push_back(t->index());
+  pb::DescriptorProto* proto = file.mutable_message_type(indices.back());
+  for (auto it = indices.rbegin() + 1; it != indices.rend(); ++it) proto = proto->mutable_nested_type(*it);
+  return proto;
+}
+
+// A message type being changed: its proto, its full name, and its
+// descriptor in the file as it was (nullptr for a type the change makes).
+struct Scope {
+  pb::DescriptorProto* proto = nullptr;
+  std::string full_name;
+  const pb::Descriptor* before = nullptr;
+};
+
+class FieldChanger {
+ public:
+  explicit FieldChanger(std::string_view current) { error_ = ParseUserFile(current, file_); }
+
+  // The scope of the chosen type, or of a new top-level type for none.
+  std::optional<Scope> Start(std::string_view type_name) {
+    if (!error_.empty()) {
+      error_ = "结构文件无法解析：" + error_;
+      return std::nullopt;
+    }
+    std::string errors;
+    if (!Build(file_, errors)) {
+      error_ = "结构文件无效：" + errors;
+      return std::nullopt;
+    }
+    const std::string prefix = file_.package().empty() ? "" : file_.package() + ".";
+    if (type_name.empty()) {
+      pb::DescriptorProto* created = file_.add_message_type();
+      created->set_name(FreeTopLevelName(file_));
+      return Scope{created, prefix + created->name(), nullptr};
+    }
+    const pb::Descriptor* type = built_->FindMessageTypeByName(std::string(type_name));
+    if (type == nullptr) {
+      error_ = "结构文件中没有类型 " + std::string(type_name);
+      return std::nullopt;
+    }
+    return Scope{ProtoOf(file_, type), type->full_name(), type};
+  }
+
+  // Follows `path` but its last step, declaring what is missing; answers the
+  // scope holding the last step's field.
+  std::optional<Scope> Enclosing(Scope scope, std::span<const FieldStep> path) {
+    if (path.empty()) {
+      error_ = "没有字段";
+      return std::nullopt;
+    }
+    for (const FieldStep& step : path.first(path.size() - 1)) {
+      if (!IsEnclosing(step.wire_type)) {
+        error_ = "字段 " + std::to_string(step.number) + " 不能包含字段";
+        return std::nullopt;
+      }
+      const bool group = step.wire_type == WireType::kStartGroup;
+      const pb::FieldDescriptor* declared = Declared(scope, step);
+      if (declared != nullptr && declared->message_type() != nullptr &&
+          (declared->type() == pb::FieldDescriptor::TYPE_GROUP) != group) {
+        error_ = "字段 " + declared->name() + " 已声明为 " + (group ? "消息" : "组") + "，数据中却是" + (group ? "组" : "消息");
+        return std::nullopt;
+      }
+      FieldProto* field = FieldOf(scope, step, declared);
+      if (step.repeated) field->set_label(FieldProto::LABEL_REPEATED);
+      if (declared != nullptr && declared->message_type() != nullptr) {
+        if (declared->message_type()->file() != built_) {
+          error_ = "字段 " + std::to_string(step.number) + " 的类型在另一个文件中声明";
+          return std::nullopt;
+        }
+        scope = Scope{ProtoOf(file_, declared->message_type()), declared->message_type()->full_name(), declared->message_type()};
+        continue;
+      }
+      const std::optional<Scope> held = HoldNewType(scope, *field, group);
+      if (!held) return std::nullopt;
+      scope = *held;
+    }
+    return scope;
+  }
+
+  // The field of the last step in `scope`: declared, or added as field_N.
+  FieldProto* LastField(const Scope& scope, const FieldStep& step) {
+    FieldProto* field = FieldOf(scope, step, Declared(scope, step));
+    if (step.repeated) field->set_label(FieldProto::LABEL_REPEATED);
+    return field;
+  }
+
+  // The field of `step` as the file declared it before the change; nullptr
+  // when it did not.
+  static const pb::FieldDescriptor* Declared(const Scope& scope, const FieldStep& step) {
+    return scope.before != nullptr ? scope.before->FindFieldByNumber(step.number) : nullptr;
+  }
+
+  // Declares `field` (the field of `step` in `scope`) as `reading` reads it.
+  // A field the file declares as a message (a map too) stays as it is for
+  // "message". The parser leaves the type of a field naming a type unset, so
+  // what the file declared is asked of the built file.
+  bool Read(const Scope& scope, FieldProto& field, const FieldStep& step, FieldReading reading) {
+    const ReadingDeclaration& declaration = DeclarationOf(reading);
+    if (declaration.wire_type != step.wire_type) {
+      error_ = "读作 " + std::string(declaration.caption) + " 不适合字段 " + std::to_string(step.number) + " 的线路类型";
+      return false;
+    }
+    const pb::FieldDescriptor* declared = Declared(scope, step);
+    if (reading == FieldReading::kMessage) {
+      const bool message = declared != nullptr ? declared->type() == pb::FieldDescriptor::TYPE_MESSAGE
+                                               : field.type() == FieldProto::TYPE_MESSAGE;
+      if (!message && !HoldNewType(scope, field, false)) return false;
+    } else if (field.type() != declaration.type || field.has_type_name()) {
+      field.set_type(declaration.type);
+      field.clear_type_name();
+      field.clear_default_value();
+    }
+    if (declaration.packed) {
+      field.set_label(FieldProto::LABEL_REPEATED);
+      field.mutable_options()->set_packed(true);
+    } else if (field.has_options() && field.options().has_packed()) {
+      field.mutable_options()->clear_packed();
+      if (field.options().ByteSizeLong() == 0) field.clear_options();
+    }
+    if (field.label() == FieldProto::LABEL_REPEATED) field.clear_default_value();
+    return true;
+  }
+
+  bool Rename(const Scope& scope, FieldProto& field, const FieldStep& step, std::string_view name) {
+    const std::string wanted(name);
+    if (!IsProtoIdentifier(wanted)) {
+      error_ = "名字无效：" + wanted + "（须以字母或下划线开头，只含字母、数字和下划线）";
+      return false;
+    }
+    if (field.name() == wanted) return true;
+    const pb::FieldDescriptor* declared = Declared(scope, step);
+    if (declared != nullptr ? declared->type() == pb::FieldDescriptor::TYPE_GROUP
+                            : field.has_type() && field.type() == FieldProto::TYPE_GROUP) {
+      error_ = "组字段的名字随它的类型，不能改名";
+      return false;
+    }
+    if (Taken(*scope.proto, wanted, &field)) {
+      error_ = "名字 " + wanted + " 在 " + scope.full_name + " 中已被使用";
+      return false;
+    }
+    field.set_name(wanted);
+    return true;
+  }
+
+  UserSchemaChange Finish(const std::string& type_name) {
+    if (!error_.empty()) return {"", "", error_};
+    const PrintedProto printed = PrintProtoFile(file_);
+    if (!printed.error.empty()) {
+      std::string why = printed.error;
+      while (!why.empty() && why.back() == '\n') why.pop_back();
+      return {"", "", "修改后的结构无效：" + why};
+    }
+    return {printed.text, type_name, ""};
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Build(const pb::FileDescriptorProto& file, std::string& errors) {
+    class Collector : public pb::DescriptorPool::ErrorCollector {
+     public:
+      explicit Collector(std::string& out) : out_(out) {}
+      void AddError(const std::string& file, const std::string& element, const pb::Message*, ErrorLocation,
+                    const std::string& message) override {
+        if (out_.empty()) out_ = (element.empty() ? file : element) + ": " + message;
+      }
+
+     private:
+      std::string& out_;
+    };
+    Collector collector(errors);
+    built_ = pool_.BuildFileCollectingErrors(file, &collector);
+    return built_ != nullptr;
+  }
+
+  // The field of `step` in `scope`: the declared one, or a new field_N.
+  FieldProto* FieldOf(const Scope& scope, const FieldStep& step, const pb::FieldDescriptor* declared) {
+    if (declared != nullptr) return scope.proto->mutable_field(declared->index());
+    // A field the change declared already (a type made in this change holds one field).
+    for (FieldProto& field : *scope.proto->mutable_field()) {
+      if (field.number() == step.number) return &field;
+    }
+    FieldProto* field = scope.proto->add_field();
+    const char* base = step.wire_type == WireType::kStartGroup ? "group" : "field_";
+    field->set_name(FreeName(*scope.proto, base + std::to_string(step.number)));
+    field->set_number(step.number);
+    field->set_label(FieldProto::LABEL_OPTIONAL);
+    field->set_type(FieldProto::TYPE_BYTES);
+    return field;
+  }
+
+  // Makes `field` of `scope` hold a new type nested in `scope`: FieldN (the
+  // first free name) for a message; for a group the field's name
+  // capitalised, as a group's field is named after its type.
+  std::optional<Scope> HoldNewType(const Scope& scope, FieldProto& field, bool group) {
+    std::string type;
+    if (group) {
+      type = field.name();
+      if (std::any_of(type.begin(), type.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        error_ = "字段 " + type + " 的名字含大写字母，不能声明为组";
+        return std::nullopt;
+      }
+      if (type[0] >= 'a' && type[0] <= 'z') type[0] = static_cast<char>(type[0] - 'a' + 'A');
+      if (Taken(*scope.proto, type)) {
+        error_ = "名字 " + type + " 在 " + scope.full_name + " 中已被使用";
+        return std::nullopt;
+      }
+    } else {
+      type = FreeName(*scope.proto, "Field" + std::to_string(field.number()));
+    }
+    pb::DescriptorProto* nested = scope.proto->add_nested_type();
+    nested->set_name(type);
+    field.set_type(group ? FieldProto::TYPE_GROUP : FieldProto::TYPE_MESSAGE);
+    field.set_type_name("." + scope.full_name + "." + type);
+    field.clear_default_value();
+    if (field.has_options()) {
+      field.mutable_options()->clear_packed();
+      if (field.options().ByteSizeLong() == 0) field.clear_options();
+    }
+    return Scope{nested, scope.full_name + "." + type, nullptr};
+  }
+
+  pb::FileDescriptorProto file_;
+  pb::DescriptorPool pool_;
+  const pb::FileDescriptor* built_ = nullptr;
+  std::string error_;
+};
+
+template <typename Change>
+UserSchemaChange ChangeField(std::string_view current, std::string_view type_name, std::span<const FieldStep> path,
+                             const Change& change) {
+  FieldChanger changer(current);
+  std::optional<Scope> scope = changer.Start(type_name);
+  if (!scope) return {"", "", changer.error()};
+  const std::string chosen = scope->full_name;
+  scope = changer.Enclosing(*scope, path);
+  if (!scope) return {"", "", changer.error()};
+  FieldProto* field = changer.LastField(*scope, path.back());
+  if (!change(changer, *scope, *field)) return {"", "", changer.error()};
+  return changer.Finish(chosen);
+}
+
+}  // namespace
+
+std::string_view ReadingCaption(FieldReading reading) { return DeclarationOf(reading).caption; }
+
+std::vector<FieldReading> ReadingsFitting(WireType wire_type) {
+  std::vector<FieldReading> readings;
+  for (std::size_t i = 0; i < kReadings.size(); ++i) {
+    if (kReadings[i].wire_type == wire_type) readings.push_back(static_cast<FieldReading>(i));
+  }
+  return readings;
+}
+
+UserSchemaChange SetFieldReading(std::string_view current, std::string_view type_name, std::span<const FieldStep> path,
+                                 FieldReading reading) {
+  return ChangeField(current, type_name, path, [&](FieldChanger& changer, const Scope& scope, FieldProto& field) {
+    return changer.Read(scope, field, path.back(), reading);
+  });
+}
+
+UserSchemaChange SetFieldName(std::string_view current, std::string_view type_name, std::span<const FieldStep> path,
+                              std::string_view name, FieldReading new_reading) {
+  return ChangeField(current, type_name, path, [&](FieldChanger& changer, const Scope& scope, FieldProto& field) {
+    const bool fresh = scope.before == nullptr || scope.before->FindFieldByNumber(path.back().number) == nullptr;
+    if (fresh && !changer.Read(scope, field, path.back(), new_reading)) return false;
+    return changer.Rename(scope, field, path.back(), name);
+  });
 }
 
 }  // namespace wirekit

@@ -1,0 +1,177 @@
+// 读作 and 命名 written into the user's own schema file: protoc, the peer,
+// accepts every file written and decodes messages with it as the readings
+// say; the path to a field is declared where it is missing, what the file
+// declared stays, and a change that cannot be made changes nothing.
+#include "schema/user_schema.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/schema/schema_files.h"
+
+namespace wirekit {
+namespace {
+
+constexpr WireType kVarint = WireType::kVarint;
+constexpr WireType kLength = WireType::kLengthDelimited;
+constexpr WireType kGroup = WireType::kStartGroup;
+
+// protoc's text of `hex` decoded as `type` of the file `text`; the exit
+// status when protoc refuses.
+std::string ProtocDecode(const std::string& text, const std::string& type, const std::string& hex) {
+  testing::SchemaFolder folder;
+  folder.Write("user.proto", text);
+  const std::string message = folder.Write("message.bin", testing::FromHex(hex));
+  const testing::ProtocRun run =
+      testing::RunCommand("protoc -I '" + folder.Path("") + "' --decode=" + type + " user.proto < '" + message + "' 2>&1");
+  return run.status == 0 ? run.output : "protoc failed: " + run.output;
+}
+
+TEST(UserSchemaTest, EveryReadingDecodesInProtocAsItSays) {
+  struct Case {
+    FieldReading reading;
+    std::string hex;
+    std::string protoc;
+  };
+  const Case cases[] = {
+      {FieldReading::kString, "0A 06 E5 90 8D E5 AD 97", "field_1: \"\\345\\220\\215\\345\\255\\227\"\n"},
+      {FieldReading::kBytes, "0A 02 00 FF", "field_1: \"\\000\\377\"\n"},
+      {FieldReading::kMessage, "0A 02 08 05", "field_1 {\n  1: 5\n}\n"},
+      {FieldReading::kPackedVarint, "0A 03 01 96 01", "field_1: 1\nfield_1: 150\n"},
+      {FieldReading::kPackedSint32, "0A 02 03 04", "field_1: -2\nfield_1: 2\n"},
+      {FieldReading::kPackedSint64, "0A 01 01", "field_1: -1\n"},
+      {FieldReading::kPackedFixed32, "0A 04 01 00 00 00", "field_1: 1\n"},
+      {FieldReading::kPackedFloat, "0A 04 00 00 B0 40", "field_1: 5.5\n"},
+      {FieldReading::kPackedFixed64, "0A 08 02 00 00 00 00 00 00 00", "field_1: 2\n"},
+      {FieldReading::kPackedDouble, "0A 08 00 00 00 00 00 00 F0 3F", "field_1: 1\n"},
+      {FieldReading::kInt64, "08 FF FF FF FF FF FF FF FF FF 01", "field_1: -1\n"},
+      {FieldReading::kUint64, "08 FF FF FF FF FF FF FF FF FF 01", "field_1: 18446744073709551615\n"},
+      {FieldReading::kSint64, "08 03", "field_1: -2\n"},
+      {FieldReading::kBool, "08 01", "field_1: true\n"},
+      {FieldReading::kFixed32, "0D FF FF FF FF", "field_1: 4294967295\n"},
+      {FieldReading::kFloat, "0D 00 00 B0 40", "field_1: 5.5\n"},
+      {FieldReading::kFixed64, "09 FF FF FF FF FF FF FF FF", "field_1: 18446744073709551615\n"},
+      {FieldReading::kDouble, "09 00 00 00 00 00 00 F0 3F", "field_1: 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(ReadingCaption(c.reading)));
+    const auto tag = static_cast<std::uint8_t>(testing::FromHex(c.hex.substr(0, 2))[0]);
+    const FieldStep step{1, WireTypeOf(tag), false};
+    const std::vector<FieldReading> fitting = ReadingsFitting(step.wire_type);
+    EXPECT_NE(std::find(fitting.begin(), fitting.end(), c.reading), fitting.end());
+    // No type chosen: a new type Message holds the field.
+    const UserSchemaChange change = SetFieldReading("", "", std::span(&step, 1), c.reading);
+    ASSERT_EQ(change.error, "");
+    EXPECT_EQ(change.type_name, "Message");
+    EXPECT_EQ(ProtocDecode(change.text, "Message", c.hex), c.protoc) << change.text;
+  }
+  EXPECT_TRUE(ReadingsFitting(kGroup).empty());
+  EXPECT_EQ(ReadingsFitting(WireType::kFixed32), (std::vector{FieldReading::kFixed32, FieldReading::kFloat}));
+}
+
+constexpr const char* kFeed = R"(// Notes on the feed.
+syntax = "proto2";
+
+message Feed {
+  // the id
+  optional int64 id = 1;
+  optional bytes blob = 2;
+  repeated Item items = 3;
+  optional group Extra = 5 {
+    optional int32 a = 1;
+  }
+  enum Kind { KIND_A = 0; }
+  reserved 9;
+  message Item {
+    optional string title = 1;
+  }
+}
+)";
+
+TEST(UserSchemaTest, ThePathIsDeclaredWhereItIsMissingAndWhatWasDeclaredStays) {
+  // Field 1 of each of the two field 4s inside blob (2), read as sint64.
+  const std::vector<FieldStep> path = {{2, kLength, false}, {4, kLength, true}, {1, kVarint, false}};
+  UserSchemaChange change = SetFieldReading(kFeed, "Feed", path, FieldReading::kSint64);
+  ASSERT_EQ(change.error, "");
+  EXPECT_EQ(change.type_name, "Feed");
+  for (const char* kept : {"// Notes on the feed.", "// the id", "optional int64 id = 1;", "repeated .Feed.Item items = 3;",
+                           "optional group Extra = 5 {", "KIND_A = 0;", "reserved 9;", "optional string title = 1;",
+                           "optional .Feed.Field2 blob = 2;", "repeated .Feed.Field2.Field4 field_4 = 4;",
+                           "optional sint64 field_1 = 1;"}) {
+    EXPECT_NE(change.text.find(kept), std::string::npos) << kept << "\n" << change.text;
+  }
+  EXPECT_EQ(ProtocDecode(change.text, "Feed", "12 06 22 02 08 03 22 00 08 07"),
+            "id: 7\nblob {\n  field_4 {\n    field_1: -2\n  }\n  field_4 {\n  }\n}\n");
+
+  // Into a declared message type, a declared group, and groups not declared yet.
+  change = SetFieldReading(change.text, "Feed", std::vector<FieldStep>{{3, kLength, true}, {2, kLength, false}},
+                           FieldReading::kString);
+  ASSERT_EQ(change.error, "");
+  change = SetFieldReading(change.text, "Feed", std::vector<FieldStep>{{5, kGroup, false}, {2, kVarint, false}},
+                           FieldReading::kBool);
+  ASSERT_EQ(change.error, "");
+  change = SetFieldReading(change.text, "Feed", std::vector<FieldStep>{{6, kGroup, false}, {1, kVarint, false}},
+                           FieldReading::kUint64);
+  ASSERT_EQ(change.error, "");
+  EXPECT_EQ(ProtocDecode(change.text, "Feed", "1A 04 12 02 68 69 2B 10 01 2C 33 08 05 34"),
+            "items {\n  field_2: \"hi\"\n}\nExtra {\n  field_2: true\n}\nGroup6 {\n  field_1: 5\n}\n")
+      << change.text;
+
+  // A field read another way keeps its name and number; a new type takes the next free name.
+  change = SetFieldReading(change.text, "Feed", std::vector<FieldStep>{{2, kLength, false}}, FieldReading::kString);
+  ASSERT_EQ(change.error, "");
+  EXPECT_NE(change.text.find("optional string blob = 2;"), std::string::npos) << change.text;
+  EXPECT_NE(change.text.find("message Field2 {"), std::string::npos) << change.text;
+  change = SetFieldReading(change.text, "Feed", std::vector<FieldStep>{{2, kLength, false}}, FieldReading::kMessage);
+  EXPECT_NE(change.text.find("optional .Feed.Field2_2 blob = 2;"), std::string::npos) << change.text;
+  change = SetFieldReading(change.text, "", std::vector<FieldStep>{{1, kLength, false}}, FieldReading::kPackedSint32);
+  EXPECT_EQ(change.type_name, "Message");
+  EXPECT_NE(change.text.find("repeated sint32 field_1 = 1 [packed = true];"), std::string::npos) << change.text;
+  change = SetFieldReading(change.text, "", std::vector<FieldStep>{{1, kVarint, true}}, FieldReading::kSint64);
+  EXPECT_EQ(change.type_name, "Message2");
+  EXPECT_NE(change.text.find("repeated sint64 field_1 = 1;"), std::string::npos) << change.text;
+}
+
+TEST(UserSchemaTest, NamesAreWrittenAndRefusedWhereTheyCannotBe) {
+  UserSchemaChange change = SetFieldName(kFeed, "Feed", std::vector<FieldStep>{{1, kVarint, false}}, "user_id",
+                                         FieldReading::kInt64);
+  ASSERT_EQ(change.error, "");
+  EXPECT_NE(change.text.find("  // the id\n  optional int64 user_id = 1;"), std::string::npos) << change.text;
+  // A field not declared yet is declared with the reading given for it.
+  change = SetFieldName(change.text, "Feed", std::vector<FieldStep>{{6, kLength, false}}, "title", FieldReading::kString);
+  ASSERT_EQ(change.error, "");
+  EXPECT_EQ(ProtocDecode(change.text, "Feed", "08 01 32 01 41"), "user_id: 1\ntitle: \"A\"\n");
+
+  struct Refused {
+    std::string current;
+    std::string type;
+    std::vector<FieldStep> path;
+    std::string name;  // empty: a reading of string instead
+    std::string error;
+  };
+  const std::vector<Refused> refused = {
+      {kFeed, "Feed", {{1, kVarint, false}}, "1st", "名字无效：1st"},
+      {kFeed, "Feed", {{1, kVarint, false}}, "user id", "名字无效：user id"},
+      {kFeed, "Feed", {{1, kVarint, false}}, "blob", "名字 blob 在 Feed 中已被使用"},
+      {kFeed, "Feed", {{1, kVarint, false}}, "Item", "名字 Item 在 Feed 中已被使用"},
+      {kFeed, "Feed", {{1, kVarint, false}}, "KIND_A", "名字 KIND_A 在 Feed 中已被使用"},
+      {kFeed, "Feed", {{5, kGroup, false}}, "more", "组字段的名字随它的类型，不能改名"},
+      {kFeed, "Feed", {{1, kVarint, false}}, "", "读作 string 不适合字段 1 的线路类型"},
+      {kFeed, "Feed", {{1, kVarint, false}, {2, kVarint, false}}, "", "字段 1 不能包含字段"},
+      {kFeed, "Feed", {{9, kLength, false}}, "", "修改后的结构无效：Feed.field_9: Field \"field_9\" uses reserved number 9."},
+      {kFeed, "Nope", {{1, kVarint, false}}, "x", "结构文件中没有类型 Nope"},
+      {"message {", "", {{1, kLength, false}}, "", "结构文件无法解析：1:9: Expected message name."},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name + " " + r.error);
+    const UserSchemaChange change = r.name.empty() ? SetFieldReading(r.current, r.type, r.path, FieldReading::kString)
+                                                   : SetFieldName(r.current, r.type, r.path, r.name, FieldReading::kInt64);
+    EXPECT_EQ(change.error.substr(0, r.error.size()), r.error) << change.error;
+    EXPECT_EQ(change.text, "");
+  }
+}
+
+}  // namespace
+}  // namespace wirekit
