@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include <google/protobuf/descriptor.h>
+
 #include "platform/encoding.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/item_bytes.h"
@@ -502,26 +504,12 @@ void QtWindow::ChooseSchemaFiles() {
 }
 
 void QtWindow::InferSchemaFromMessage() {
-  const auto say = [this](const std::string& utf8) { SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text())); };
   // The message the tree shows, from the input box or a file alike.
-  if (message_.bytes().empty()) return say("推断结构失败：没有当前消息");
-  const std::string path = SchemaStrip::UserSchemaPath();
-  QFile file(QFile::decodeName(path.c_str()));
-  std::string current;
-  if (file.open(QIODevice::ReadOnly)) current = file.readAll().toStdString();
-  file.close();
-  const UserSchemaChange change = AddInferredType(current, message_.bytes());
-  if (!change.error.empty()) return say("推断结构失败：" + change.error);
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(change.text.data(), static_cast<qint64>(change.text.size())) < 0) {
-    return say("推断结构失败：不能写入 " + path);
+  if (message_.bytes().empty()) {
+    SetText(kStatusLabel, Utf8ToGb18030("推断结构失败：没有当前消息").value_or(Text()));
+    return;
   }
-  file.close();
-  std::vector<std::string> files = schema_strip_->files();
-  if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
-  const std::vector<std::string> errors = schema_strip_->Load(files, change.type_name);
-  if (!errors.empty()) return say("结构载入失败：" + errors.front());
+  WriteUserSchema(AddInferredType(ReadUserSchema(), message_.bytes()), "推断结构失败：");
 }
 
 void QtWindow::ExportUserSchema() {
@@ -891,8 +879,12 @@ void QtWindow::PopupMenuWith(std::span<const std::string_view> extra_items) {
   ++popup_count_;
   last_popup_extra_.assign(extra_items.begin(), extra_items.end());
   ShowSchemaMenuItems();
+  // The described items, then after a separator the items of this line and
+  // the schema's.
   QMenu menu(this);
-  for (QAction* action : menu_->actions()) {
+  const QList<QAction*> own = menu_->actions();
+  const auto described = static_cast<qsizetype>(MainWindowDescription().menu_items.size());
+  for (QAction* action : own.mid(0, described)) {
     if (action->isVisible()) menu.addAction(action);
   }
   menu.addSeparator();
@@ -901,13 +893,131 @@ void QtWindow::PopupMenuWith(std::span<const std::string_view> extra_items) {
     action->setObjectName(Utf8(caption));
     connect(action, &QAction::triggered, this, [this, caption] { RunEvent(caption, Event::kSelected); });
   }
+  AddFieldSchemaItems(menu);
+  for (QAction* action : own.mid(described)) {
+    if (action != schema_separator_ && action->isVisible()) menu.addAction(action);
+  }
   if (!test_mode_) {
     menu.exec(QCursor::pos());
     return;
   }
+  last_popup_entries_.clear();
   for (QAction* action : menu.actions()) {
-    if (!menu_choice_.empty() && !action->isSeparator() && action->text() == Utf8(menu_choice_)) action->trigger();
+    if (QMenu* submenu = action->menu()) {
+      for (QAction* entry : submenu->actions()) last_popup_entries_ << action->text() + QStringLiteral(" ▸ ") + entry->text();
+    } else {
+      last_popup_entries_ << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
   }
+  if (menu_choice_.empty()) return;
+  for (QAction* action : menu.actions()) {
+    if (QMenu* submenu = action->menu()) {
+      for (QAction* entry : submenu->actions()) {
+        if (entry->text() == Utf8(menu_choice_)) entry->trigger();
+      }
+    } else if (!action->isSeparator() && action->text() == Utf8(menu_choice_)) {
+      action->trigger();
+    }
+  }
+}
+
+void QtWindow::AddFieldSchemaItems(QMenu& menu) {
+  const int item = TreeCurrentItem();
+  if (item < 0 || TreeItemValue(item) != kItemHeader) return;
+  const std::vector<FieldStep> path = ItemFieldSteps(*this, message_.tree(), item);
+  if (path.empty()) return;
+  const std::vector<FieldReading> readings = ReadingsFitting(path.back().wire_type);
+  if (!readings.empty()) {
+    QMenu* read_as = menu.addMenu(QStringLiteral("读作"));
+    read_as->setObjectName(QStringLiteral("读作"));
+    for (const FieldReading reading : readings) {
+      QAction* action = read_as->addAction(Utf8(ReadingCaption(reading)));
+      connect(action, &QAction::triggered, this, [this, path, reading] { ReadFieldAs(path, reading); });
+    }
+  }
+  if (path.back().wire_type == WireType::kStartGroup) return;
+  // A field the type does not declare yet is declared as the tree shows it:
+  // a length-delimited field as a message when fields show inside, as a
+  // string when its content shows as text.
+  FieldReading shown = readings.empty() ? FieldReading::kBytes : readings.front();
+  if (path.back().wire_type == WireType::kVarint) shown = FieldReading::kInt64;
+  if (path.back().wire_type == WireType::kLengthDelimited) {
+    shown = FieldReading::kBytes;
+    TreeItems& items = tree_model_->items();
+    for (int line : items.children(items.IdAt(item))) {
+      for (int inner : items.children(line)) {
+        if (items.value(inner) == kItemHeader) shown = FieldReading::kMessage;
+        if (items.value(inner) == kItemContent && !ValueOfItemText(items.text(inner)).empty() &&
+            shown == FieldReading::kBytes) {
+          shown = FieldReading::kString;
+        }
+      }
+    }
+  }
+  QAction* name = menu.addAction(QStringLiteral("命名…"));
+  connect(name, &QAction::triggered, this, [this, path, shown] { NameField(path, shown); });
+}
+
+std::optional<std::string> QtWindow::TypeToChange(const std::string& failure) {
+  const google::protobuf::Descriptor* chosen = schema_strip_->ChosenType();
+  if (chosen == nullptr) return std::string();
+  if (schema_strip_->ChosenTypeIsUsers()) return chosen->full_name();
+  // A file the user loaded is the user's own writing, kept as it is: the
+  // library would print it anew, without some of its comments and layout.
+  SetText(kStatusLabel, Utf8ToGb18030(failure + "类型 " + chosen->full_name() + " 在载入的文件 " +
+                                      schema_strip_->ChosenTypeFile() + " 中声明，只有自己的结构文件才会被改写")
+                            .value_or(Text()));
+  return std::nullopt;
+}
+
+void QtWindow::ReadFieldAs(const std::vector<FieldStep>& path, FieldReading reading) {
+  const std::string failure = "读作失败：";
+  const std::optional<std::string> type = TypeToChange(failure);
+  if (!type) return;
+  WriteUserSchema(SetFieldReading(ReadUserSchema(), *type, path, reading), failure);
+}
+
+void QtWindow::NameField(const std::vector<FieldStep>& path, FieldReading new_reading) {
+  const std::string failure = "命名失败：";
+  const std::optional<std::string> type = TypeToChange(failure);
+  if (!type) return;
+  std::string offered;
+  const google::protobuf::Descriptor* declaring = schema_strip_->ChosenType();
+  for (std::size_t i = 0; declaring != nullptr && i < path.size(); ++i) {
+    const google::protobuf::FieldDescriptor* field = declaring->FindFieldByNumber(path[i].number);
+    if (field != nullptr && i + 1 == path.size()) offered = field->name();
+    declaring = field != nullptr ? field->message_type() : nullptr;
+  }
+  const std::string current = ReadUserSchema();
+  UserSchemaChange change;
+  const auto answer = AskValue(Utf8ToGb18030("命名").value_or(Text()), Utf8ToGb18030(offered).value_or(Text()),
+                               [&](std::string_view gbk) {
+                                 change = SetFieldName(current, *type, path, Gb18030ToUtf8(gbk).value_or(""), new_reading);
+                                 return Text(Utf8ToGb18030(change.error).value_or(Text()));
+                               });
+  if (answer) WriteUserSchema(change, failure);
+}
+
+std::string QtWindow::ReadUserSchema() {
+  QFile file(QFile::decodeName(SchemaStrip::UserSchemaPath().c_str()));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void QtWindow::WriteUserSchema(const UserSchemaChange& change, const std::string& failure) {
+  const auto say = [this](const std::string& utf8) { SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text())); };
+  if (!change.error.empty()) return say(failure + change.error);
+  const std::string path = SchemaStrip::UserSchemaPath();
+  QFile file(QFile::decodeName(path.c_str()));
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(change.text.data(), static_cast<qint64>(change.text.size())) != static_cast<qint64>(change.text.size())) {
+    return say(failure + "不能写入 " + path);
+  }
+  file.close();
+  std::vector<std::string> files = schema_strip_->files();
+  if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+  const std::vector<std::string> errors = schema_strip_->Load(files, change.type_name);
+  if (!errors.empty()) return say("结构载入失败：" + errors.front());
 }
 
 std::optional<Text> QtWindow::AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) {

@@ -37,6 +37,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <deque>
@@ -51,6 +52,7 @@
 
 #include "app/event_table.h"
 #include "protobuf/current_message.h"
+#include "schema/user_schema.h"
 #include "window/window.h"
 #include "window/window_description.h"
 
@@ -169,6 +171,9 @@ class QtWindow : public QWidget, public Window {
   const std::vector<DialogRecord>& dialogs() const { return dialogs_; }
   // The extra items of the last popup menu.
   const std::vector<std::string_view>& last_popup_extra() const { return last_popup_extra_; }
+  // Test mode: the entries of the last popup menu made for a line, in order,
+  // a separator as "-" and a submenu's entries as "读作 ▸ string".
+  const QStringList& last_popup_entries() const { return last_popup_entries_; }
   // Test mode: the item the popup menu "chooses" (a menu caption), or empty
   // for closing the menu without a choice.
   void set_menu_choice(std::string_view caption) { menu_choice_ = caption; }
@@ -251,6 +256,28 @@ class QtWindow : public QWidget, public Window {
   // chosen. 导出.proto…: the user's file saved where the user says.
   void InferSchemaFromMessage();
   void ExportUserSchema();
+  // On a field's header line, the popup menu's 读作 ▸ (the readings that fit
+  // the field's wire type) and 命名… (a group's name follows its type: none).
+  // Each writes into the chosen type, or a new type for 无, in the user's own
+  // schema file (a type of a file the user loaded is not written: the status
+  // line says so), which is loaded again with the type chosen, so the tree is
+  // decoded again with it.
+  void AddFieldSchemaItems(QMenu& menu);
+  void ReadFieldAs(const std::vector<FieldStep>& path, FieldReading reading);
+  // 命名…'s dialog offers the field's declared name; a name refused is said
+  // in the dialog, which stays open. `new_reading` declares a field the
+  // type does not declare yet.
+  void NameField(const std::vector<FieldStep>& path, FieldReading new_reading);
+  // The full name of the type 读作 and 命名 change: the chosen type, empty
+  // for 无; nothing, with the status line saying why, for a type declared in
+  // a file the user loaded.
+  std::optional<std::string> TypeToChange(const std::string& failure);
+  // The user's own schema file's text (empty when there is none yet).
+  static std::string ReadUserSchema();
+  // Writes a change into the user's own file, loads it with the files loaded
+  // so far and chooses the type it made or changed; the status line says why
+  // when the change, the writing or the loading failed.
+  void WriteUserSchema(const UserSchemaChange& change, const std::string& failure);
   // The first local file a drag carries, or empty.
   static std::string DraggedFile(const QMimeData* data);
   // Publishes the items added and applies the expansions asked for.
@@ -293,6 +320,7 @@ class QtWindow : public QWidget, public Window {
   bool test_mode_ = false;
   std::string menu_choice_;
   std::vector<std::string_view> last_popup_extra_;
+  QStringList last_popup_entries_;
   std::deque<Text> dialog_answers_;
   std::vector<DialogRecord> dialogs_;
   std::string file_choice_;

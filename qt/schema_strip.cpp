@@ -3,6 +3,7 @@
 #include <google/protobuf/descriptor.h>
 
 #include <QComboBox>
+#include <filesystem>
 #include <QFile>
 #include <QStandardPaths>
 #include <QSettings>
@@ -84,6 +85,17 @@ void SchemaStrip::ChoiceChanged() {
   if (choice.type == before.type && (choice.type == kNoSchemaIndex || choice.schema == before.schema)) return;
   ChooseSchemaType(std::move(choice));
   if (on_changed_) on_changed_();
+}
+
+std::string SchemaStrip::ChosenTypeFile() const {
+  const google::protobuf::Descriptor* type = ChosenType();
+  return type == nullptr ? std::string() : schema_->DiskFile(type->file());
+}
+
+bool SchemaStrip::ChosenTypeIsUsers() const {
+  std::error_code ignored;
+  const std::string file = ChosenTypeFile();
+  return !file.empty() && std::filesystem::equivalent(file, UserSchemaPath(), ignored);
 }
 
 void SchemaStrip::Remember() const {

@@ -53,6 +53,10 @@ class SchemaStrip {
   // The chosen message type; nullptr for 无.
   const google::protobuf::Descriptor* ChosenType() const;
   const std::vector<std::string>& files() const { return files_; }
+  // Whether the chosen type is declared in the user's own schema file.
+  bool ChosenTypeIsUsers() const;
+  // The file on disk that declares the chosen type; empty for 无.
+  std::string ChosenTypeFile() const;
 
   // Called after the type to decode with changed: another type, 无, or the
   // chosen type's schema loaded again.

@@ -279,6 +279,12 @@ void ProtoSchema::BuildMessageSchema() {
   message_schema_->Finish();
 }
 
+std::string ProtoSchema::DiskFile(const pb::FileDescriptor* file) const {
+  std::string disk;
+  if (compiler_ == nullptr || file == nullptr || !compiler_->tree.VirtualFileToDiskFile(file->name(), &disk)) return {};
+  return disk;
+}
+
 std::int32_t ProtoSchema::TypeIndex(const pb::Descriptor* type) const {
   const auto it = type_index_.find(type);
   return it == type_index_.end() ? kNoSchemaIndex : it->second;

@@ -68,6 +68,10 @@ class ProtoSchema {
   // loaded files and their imports; nullptr before a successful load. It
   // stays valid, shared, after this object is gone.
   std::shared_ptr<const MessageSchema> message_schema() const { return message_schema_; }
+  // Where on disk the loaded file `file` (one of the files given to
+  // LoadProtoFiles or one they import) lies; empty for a descriptor set's.
+  std::string DiskFile(const google::protobuf::FileDescriptor* file) const;
+
   // The index of `type` in message_schema(), or kNoSchemaIndex.
   std::int32_t TypeIndex(const google::protobuf::Descriptor* type) const;
 

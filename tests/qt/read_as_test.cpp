@@ -1,0 +1,136 @@
+// 读作 and 命名 in the desktop window: the choice goes into the user's own
+// schema file, the type is chosen and the tree decoded again with it, and it
+// stays for the next message and the next window; a name refused changes
+// nothing, and a type of a file the user loaded is not written.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "platform/encoding.h"
+#include "qt/schema_strip.h"
+#include "tests/qt/started_qt_window.h"
+#include "tests/schema/schema_files.h"
+#include "window/control_names.h"
+
+namespace wirekit {
+namespace {
+
+Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+
+// 1: "hi" (which reads as a message, {13: 105}), 2: 1
+constexpr std::string_view kHex = "0A 02 68 69 10 01";
+
+class ReadAsTest : public testing::StartedQtWindowTest {
+ protected:
+  void SetUp() override {
+    // The user's own file goes into a folder of this test.
+    QStandardPaths::setTestModeEnabled(false);
+    setenv("XDG_DATA_HOME", data_.path().toLocal8Bit().constData(), 1);
+    StartedQtWindowTest::SetUp();
+    Decode(kHex);
+  }
+  void Decode(std::string_view hex) {
+    w().SetText(kInputBox, hex);
+    Click(kDeserialiseButton);
+  }
+  int Item(std::string_view prefix) {
+    for (int i = 0; i < w().TreeItemCount(); ++i) {
+      if (w().TreeItemText(i).starts_with(prefix)) return i;
+    }
+    ADD_FAILURE() << "no item " << prefix;
+    return -1;
+  }
+  bool Shows(std::string_view part) {
+    for (int i = 0; i < w().TreeItemCount(); ++i) {
+      if (w().TreeItemText(i).find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The popup menu on the item, `caption` chosen in it.
+  void Choose(int item, std::string_view caption) {
+    w().SelectTreeItem(item);
+    w().set_menu_choice(caption);
+    w().RunEvent(kTreeView, Event::kRightButtonPressed);
+  }
+  void Restart() {
+    window_ = std::make_unique<QtWindow>();
+    window_->set_test_mode(true);
+    window_->show();
+  }
+  std::string UserFile() { return testing::ReadFileBytes(SchemaStrip::UserSchemaPath()); }
+  QString Chosen() { return Widget<QComboBox>(kSchemaTypeList)->currentText(); }
+
+  QTemporaryDir data_;
+};
+
+TEST_F(ReadAsTest, ReadAsStringOnAFieldShownAsAMessageSticks) {
+  ASSERT_TRUE(Shows("69{value: 105}"));  // 68 69 shown as a message
+  Choose(Item("0A"), "string");
+  // The entries of a field header: the edits, then 读作 with what fits its wire type, 命名….
+  EXPECT_EQ(w().last_popup_entries().mid(3),
+            (QStringList{"-", "删除字段", "复制为文本", "读作 ▸ string", "读作 ▸ bytes", "读作 ▸ message",
+                         "读作 ▸ packed varint", "读作 ▸ packed sint32", "读作 ▸ packed sint64",
+                         "读作 ▸ packed fixed32", "读作 ▸ packed float", "读作 ▸ packed fixed64",
+                         "读作 ▸ packed double", "命名…", "推断结构"}));
+  EXPECT_NE(UserFile().find("message Message {\n  optional string field_1 = 1;\n}"), std::string::npos) << UserFile();
+  EXPECT_EQ(Chosen(), "Message");
+  EXPECT_TRUE(Shows("field_1 (string)"));
+  EXPECT_FALSE(Shows("69{value: 105}"));
+  const std::filesystem::path own(SchemaStrip::UserSchemaPath());
+  EXPECT_EQ(testing::RunCommand("protoc -I '" + own.parent_path().string() + "' user.proto -o /dev/null").status, 0);
+
+  // The next message with that type, and the next window, read it as a string too.
+  Decode("0A 02 68 6A");
+  EXPECT_TRUE(Shows("field_1 (string)"));
+  Restart();
+  EXPECT_EQ(Chosen(), "Message");
+  Decode(kHex);
+  EXPECT_TRUE(Shows("field_1 (string)"));
+  EXPECT_FALSE(Shows("69{value: 105}"));
+
+  // A varint's header offers the varint readings.
+  Choose(Item("10"), "bool");
+  EXPECT_EQ(w().last_popup_entries().filter("读作"),
+            (QStringList{"读作 ▸ int64", "读作 ▸ uint64", "读作 ▸ sint64", "读作 ▸ bool"}));
+  EXPECT_NE(UserFile().find("optional bool field_2 = 2;"), std::string::npos) << UserFile();
+  EXPECT_TRUE(Shows("field_2 (bool)"));
+}
+
+TEST_F(ReadAsTest, NamesShowInTheTreeAndTheFileAndARefusedOneChangesNothing) {
+  w().set_dialog_answers({Gbk("user id"), Gbk("flag")});
+  Choose(Item("10"), "命名…");
+  ASSERT_EQ(w().dialogs().size(), 1u);
+  EXPECT_EQ(w().dialogs()[0].errors.size(), 1u);
+  EXPECT_TRUE(w().dialogs()[0].errors[0].starts_with(Gbk("名字无效：user id")));
+  EXPECT_NE(UserFile().find("optional int64 flag = 2;"), std::string::npos) << UserFile();
+  EXPECT_EQ(Chosen(), "Message");
+  EXPECT_TRUE(Shows("flag (int64)"));
+
+  // A name the type uses already: the dialog says so and is cancelled; nothing changes.
+  const std::string before = UserFile();
+  w().set_dialog_answers({Gbk("flag")});
+  Choose(Item("0A"), "命名…");
+  ASSERT_EQ(w().dialogs().size(), 2u);
+  EXPECT_EQ(w().dialogs()[1].errors, std::vector<Text>{Gbk("名字 flag 在 Message 中已被使用")});
+  EXPECT_EQ(UserFile(), before);
+  EXPECT_TRUE(Shows("flag (int64)"));
+
+  // A type of a file the user loaded is not written.
+  testing::SchemaFolder folder;
+  const std::string mine = folder.Write("mine.proto", "syntax = \"proto2\";\nmessage Mine { optional int64 n = 2; }\n");
+  w().set_schema_choice({mine});
+  Click(kLoadSchemaButton);
+  w().schema_strip().Choose("Mine");
+  w().set_dialog_answers({Gbk("count")});
+  Choose(Item("10"), "命名…");
+  EXPECT_EQ(w().dialogs().size(), 2u);
+  EXPECT_TRUE(w().GetText(kStatusLabel).starts_with(Gbk("命名失败：类型 Mine 在载入的文件 ")));
+  EXPECT_EQ(testing::ReadFileBytes(mine), "syntax = \"proto2\";\nmessage Mine { optional int64 n = 2; }\n");
+}
+
+}  // namespace
+}  // namespace wirekit
