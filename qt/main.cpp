@@ -17,6 +17,9 @@
 // shots leave the remembered choices as they were.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -24,6 +27,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTabBar>
+#include <QTreeView>
 #include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
@@ -35,6 +39,7 @@
 #include "qt/qt_translations.h"
 #include "qt/qt_window.h"
 #include "qt/schema_strip.h"
+#include "qt/tree_view.h"
 #include "qt/value_dialog.h"
 #include "protoscope/assembler.h"
 #include "window/control_names.h"
@@ -129,6 +134,48 @@ bool SaveSchemaShots(wirekit::QtWindow& window, const QString& dir, std::initial
   return saved;
 }
 
+// The sample decoded with 无 chosen in 结构, the first field's header
+// current and its popup menu open at it, 读作 open beside it: the menus are
+// windows of their own, drawn over the window where they show.
+bool SaveReadAsShot(wirekit::QtWindow& window, const QString& dir) {
+  auto* types = dynamic_cast<QComboBox*>(window.ControlWidget(wirekit::kSchemaTypeList));
+  if (types == nullptr) return false;
+  const int chosen_was = types->currentIndex();
+  types->setCurrentIndex(0);
+  window.SetText(wirekit::kInputBox, kSampleInput);
+  window.RunEvent(wirekit::kDeserialiseButton, wirekit::Event::kClicked);
+  window.SelectPage(1);
+  window.SelectTreeItem(0);
+  static constexpr std::string_view kOnHeaders[] = {wirekit::kMenuDeleteField, wirekit::kMenuCopyAsText};
+  const std::unique_ptr<QMenu> menu = window.MakeLineMenu(kOnHeaders);
+  wirekit::TreeView* tree = window.tree_view();
+  const QRect row = tree->visualRect(tree->currentIndex());
+  menu->popup(tree->viewport()->mapToGlobal(QPoint(row.left() + 60, row.center().y())));
+  QApplication::processEvents();
+  QAction* read_as = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->menu() != nullptr) read_as = action;
+  }
+  if (read_as == nullptr) return false;
+  menu->setActiveAction(read_as);
+  QMenu* readings = read_as->menu();
+  readings->popup(menu->mapToGlobal(menu->actionGeometry(read_as).topRight()));
+  QApplication::processEvents();
+  QPixmap shot = window.grab();
+  {
+    QPainter painter(&shot);
+    painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.drawPixmap(window.mapFromGlobal(readings->pos()), readings->grab());
+  }
+  readings->hide();
+  menu->hide();
+  types->setCurrentIndex(chosen_was);
+  const QString path = QDir(dir).filePath(QStringLiteral("wirekit-read-as.png"));
+  if (shot.save(path)) return true;
+  std::fprintf(stderr, "wirekit: cannot write %s\n", qPrintable(path));
+  return false;
+}
+
 int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   if (!QDir().mkpath(dir)) {
     std::fprintf(stderr, "wirekit: cannot create %s\n", qPrintable(dir));
@@ -184,6 +231,7 @@ int SaveScreenshots(wirekit::QtWindow& window, const QString& dir) {
   saved = Save(dialog, dir, QStringLiteral("wirekit-edit-value.png")) && saved;
   dialog.hide();
   ShowBytePane(window, pane_was_shown);
+  saved = SaveReadAsShot(window, dir) && saved;
   saved = SaveSchemaShots(window, dir,
                           {{kSampleProto, "app.Reply", kSampleInput, QStringLiteral("wirekit-schema.png")},
                            {kOrderProto, "shop.Order", kOrderInput, QStringLiteral("wirekit-schema-typed.png")}}) &&

@@ -875,28 +875,34 @@ void QtWindow::SetClipboard(std::string_view text) { QGuiApplication::clipboard(
 
 std::optional<Text> QtWindow::clipboard() const { return QStringToGbk(QGuiApplication::clipboard()->text()); }
 
-void QtWindow::PopupMenuWith(std::span<const std::string_view> extra_items) {
-  ++popup_count_;
-  last_popup_extra_.assign(extra_items.begin(), extra_items.end());
+std::unique_ptr<QMenu> QtWindow::MakeLineMenu(std::span<const std::string_view> extra_items) {
   ShowSchemaMenuItems();
   // The described items, then after a separator the items of this line and
   // the schema's.
-  QMenu menu(this);
+  auto menu = std::make_unique<QMenu>(this);
   const QList<QAction*> own = menu_->actions();
   const auto described = static_cast<qsizetype>(MainWindowDescription().menu_items.size());
   for (QAction* action : own.mid(0, described)) {
-    if (action->isVisible()) menu.addAction(action);
+    if (action->isVisible()) menu->addAction(action);
   }
-  menu.addSeparator();
+  menu->addSeparator();
   for (std::string_view caption : extra_items) {
-    QAction* action = menu.addAction(Utf8(caption));
+    QAction* action = menu->addAction(Utf8(caption));
     action->setObjectName(Utf8(caption));
     connect(action, &QAction::triggered, this, [this, caption] { RunEvent(caption, Event::kSelected); });
   }
-  AddFieldSchemaItems(menu);
+  AddFieldSchemaItems(*menu);
   for (QAction* action : own.mid(described)) {
-    if (action != schema_separator_ && action->isVisible()) menu.addAction(action);
+    if (action != schema_separator_ && action->isVisible()) menu->addAction(action);
   }
+  return menu;
+}
+
+void QtWindow::PopupMenuWith(std::span<const std::string_view> extra_items) {
+  ++popup_count_;
+  last_popup_extra_.assign(extra_items.begin(), extra_items.end());
+  const std::unique_ptr<QMenu> made = MakeLineMenu(extra_items);
+  QMenu& menu = *made;
   if (!test_mode_) {
     menu.exec(QCursor::pos());
     return;

@@ -171,6 +171,8 @@ class QtWindow : public QWidget, public Window {
   const std::vector<DialogRecord>& dialogs() const { return dialogs_; }
   // The extra items of the last popup menu.
   const std::vector<std::string_view>& last_popup_extra() const { return last_popup_extra_; }
+  // The popup menu PopupMenuWith shows for the current line.
+  std::unique_ptr<QMenu> MakeLineMenu(std::span<const std::string_view> extra_items);
   // Test mode: the entries of the last popup menu made for a line, in order,
   // a separator as "-" and a submenu's entries as "读作 ▸ string".
   const QStringList& last_popup_entries() const { return last_popup_entries_; }
