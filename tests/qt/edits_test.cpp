@@ -32,13 +32,6 @@ class EditsTest : public testing::StartedQtWindowTest {
     w().SetText(kInputBox, kHex);
     Click(kDeserialiseButton);
   }
-  int Item(std::string_view prefix) {
-    for (int i = 0; i < w().TreeItemCount(); ++i) {
-      if (w().TreeItemText(i).starts_with(prefix)) return i;
-    }
-    ADD_FAILURE() << "no item " << prefix;
-    return -1;
-  }
   std::vector<Text> Tree() {
     std::vector<Text> items;
     for (int i = 0; i < w().TreeItemCount(); ++i) items.push_back(w().TreeItemText(i));

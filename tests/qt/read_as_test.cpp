@@ -37,13 +37,6 @@ class ReadAsTest : public testing::StartedQtWindowTest {
     w().SetText(kInputBox, hex);
     Click(kDeserialiseButton);
   }
-  int Item(std::string_view prefix) {
-    for (int i = 0; i < w().TreeItemCount(); ++i) {
-      if (w().TreeItemText(i).starts_with(prefix)) return i;
-    }
-    ADD_FAILURE() << "no item " << prefix;
-    return -1;
-  }
   bool Shows(std::string_view part) {
     for (int i = 0; i < w().TreeItemCount(); ++i) {
       if (w().TreeItemText(i).find(part) != std::string::npos) return true;

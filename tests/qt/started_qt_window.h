@@ -41,6 +41,15 @@ class StartedQtWindowTest : public ::testing::Test {
     return dynamic_cast<T*>(w().ControlWidget(name));
   }
 
+  // The first tree item whose text starts with `prefix`.
+  int Item(std::string_view prefix) {
+    for (int i = 0; i < w().TreeItemCount(); ++i) {
+      if (w().TreeItemText(i).starts_with(prefix)) return i;
+    }
+    ADD_FAILURE() << "no item " << prefix;
+    return -1;
+  }
+
   // Shows the button's page and clicks the button with the left mouse button.
   void Click(std::string_view button) {
     const ControlDescription* control = FindControl(button);
