@@ -21,8 +21,8 @@ namespace {
 
 Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
 
-// 1: "hi" (which reads as a message, {13: 105}), 2: 1
-constexpr std::string_view kHex = "0A 02 68 69 10 01";
+// 1: "hi" (which reads as a message, {13: 105}), 2: 1, 2: 0
+constexpr std::string_view kHex = "0A 02 68 69 10 01 10 00";
 
 class ReadAsTest : public testing::StartedQtWindowTest {
  protected:
@@ -85,32 +85,34 @@ TEST_F(ReadAsTest, ReadAsStringOnAFieldShownAsAMessageSticks) {
   EXPECT_TRUE(Shows("field_1 (string)"));
   EXPECT_FALSE(Shows("69{value: 105}"));
 
-  // A varint's header offers the varint readings.
+  // A varint's header offers the varint readings; the field occurs twice.
   Choose(Item("10"), "bool");
   EXPECT_EQ(w().last_popup_entries().filter("读作"),
             (QStringList{"读作 ▸ int64", "读作 ▸ uint64", "读作 ▸ sint64", "读作 ▸ bool"}));
-  EXPECT_NE(UserFile().find("optional bool field_2 = 2;"), std::string::npos) << UserFile();
+  EXPECT_NE(UserFile().find("repeated bool field_2 = 2;"), std::string::npos) << UserFile();
   EXPECT_TRUE(Shows("field_2 (bool)"));
 }
 
 TEST_F(ReadAsTest, NamesShowInTheTreeAndTheFileAndARefusedOneChangesNothing) {
-  w().set_dialog_answers({Gbk("user id"), Gbk("flag")});
-  Choose(Item("10"), "命名…");
+  // Field 13 inside field 1: field 1 is declared as a message to hold it.
+  w().set_dialog_answers({Gbk("user id"), Gbk("count")});
+  Choose(Item("68"), "命名…");
   ASSERT_EQ(w().dialogs().size(), 1u);
   EXPECT_EQ(w().dialogs()[0].errors.size(), 1u);
   EXPECT_TRUE(w().dialogs()[0].errors[0].starts_with(Gbk("名字无效：user id")));
-  EXPECT_NE(UserFile().find("optional int64 flag = 2;"), std::string::npos) << UserFile();
+  EXPECT_NE(UserFile().find("optional int64 count = 13;"), std::string::npos) << UserFile();
+  EXPECT_NE(UserFile().find("optional .Message.Field1 field_1 = 1;"), std::string::npos) << UserFile();
   EXPECT_EQ(Chosen(), "Message");
-  EXPECT_TRUE(Shows("flag (int64)"));
+  EXPECT_TRUE(Shows("count (int64)"));
 
   // A name the type uses already: the dialog says so and is cancelled; nothing changes.
   const std::string before = UserFile();
-  w().set_dialog_answers({Gbk("flag")});
-  Choose(Item("0A"), "命名…");
+  w().set_dialog_answers({Gbk("field_1")});
+  Choose(Item("10"), "命名…");
   ASSERT_EQ(w().dialogs().size(), 2u);
-  EXPECT_EQ(w().dialogs()[1].errors, std::vector<Text>{Gbk("名字 flag 在 Message 中已被使用")});
+  EXPECT_EQ(w().dialogs()[1].errors, std::vector<Text>{Gbk("名字 field_1 在 Message 中已被使用")});
   EXPECT_EQ(UserFile(), before);
-  EXPECT_TRUE(Shows("flag (int64)"));
+  EXPECT_TRUE(Shows("count (int64)"));
 
   // A type of a file the user loaded is not written.
   testing::SchemaFolder folder;
