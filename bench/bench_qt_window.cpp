@@ -101,10 +101,12 @@ class PhaseClock {
     wall_ms_ += static_cast<double>(wall_.nsecsElapsed()) / 1e6;
     cpu_ms_ += ThreadCpuMs() - cpu_start_;
   }
-  void Report(benchmark::State& state) const {
+  // `per_iteration` false: a phase timed once, outside the iterations.
+  void Report(benchmark::State& state, bool per_iteration = true) const {
     using C = benchmark::Counter;
-    state.counters[name_ + "_ms"] = C(wall_ms_, C::kAvgIterations);
-    state.counters[name_ + "_cpu_ms"] = C(cpu_ms_, C::kAvgIterations);
+    const C::Flags flags = per_iteration ? C::kAvgIterations : C::kDefaults;
+    state.counters[name_ + "_ms"] = C(wall_ms_, flags);
+    state.counters[name_ + "_cpu_ms"] = C(cpu_ms_, flags);
   }
 
  private:
@@ -181,7 +183,10 @@ BENCHMARK(BM_DeserialiseTenMegabytesOfHexInMemory)->Unit(benchmark::kMillisecond
 // 修改值… on one varint in the middle of the decoded 10 MB hex input (the
 // 5 MB message): the new bytes made, written into the input box as hex, decoded
 // again, the tree filled and expanded as it was, the item selected and the
-// first screen painted.
+// first screen painted. The first edit after the paste writes the whole box
+// anew (the dump of 32 bytes a line becomes the one line of spaced hex the
+// list's form writes); it is timed once, apart (first_edit_ms), and the
+// iterations are the edits after it, which write back the value's span.
 void BM_EditOneValue(benchmark::State& state) {
   QtWindow& w = Window();
   w.SelectPage(0);
@@ -191,19 +196,22 @@ void BM_EditOneValue(benchmark::State& state) {
   // A record's first varint halfway down the tree.
   int item = w.TreeItemCount() / 2;
   while (item < w.TreeItemCount() && w.TreeItemValue(item) != 4) ++item;
-  PhaseClock edit("edit");
+  PhaseClock first("first_edit"), edit("edit");
   std::uint64_t value = 1;
-  for (auto _ : state) {
-    state.PauseTiming();
+  const auto edit_value = [&](PhaseClock& clock, bool paused) {
+    if (paused) state.PauseTiming();
     w.SelectTreeItem(item);
     w.set_dialog_answers({std::to_string(value++)});
     w.set_menu_choice(kMenuEditValue);
-    state.ResumeTiming();
-    edit.Start();
+    if (paused) state.ResumeTiming();
+    clock.Start();
     w.RunEvent(kTreeView, Event::kRightButtonPressed);
     w.tree_view()->viewport()->repaint();
-    edit.Stop();
-  }
+    clock.Stop();
+  };
+  edit_value(first, false);
+  for (auto _ : state) edit_value(edit, true);
+  first.Report(state, false);
   edit.Report(state);
   state.counters["items"] = w.TreeItemCount();
   state.counters["message_MB"] = static_cast<double>(w.Message()->bytes().size()) / 1e6;
