@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace wirekit {
@@ -88,13 +89,20 @@ size_t CommonLength(std::string_view a, std::string_view b, bool from_end) {
 
 // The widget's characters of ASCII edit text: a CR LF pair is one.
 std::optional<qsizetype> AsciiPlaces(std::string_view text) {
-  unsigned char high = 0;
-  size_t pairs = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    high |= static_cast<unsigned char>(text[i]);
-    pairs += text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+  // Eight bytes at a time for the high bits, memchr for the rare CR.
+  std::uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
   }
-  if (high >= 0x80) return std::nullopt;
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  if ((high & 0x8080808080808080ULL) != 0) return std::nullopt;
+  size_t pairs = 0;
+  for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    pairs += cr + 1 < text.size() && text[cr + 1] == '\n';
+  }
   return static_cast<qsizetype>(text.size() - pairs);
 }
 

@@ -76,6 +76,7 @@ TEST(GbkText, ChangedSpanOfEditTextsInWidgetCharacters) {
   // Unchanged text that is not ASCII: the places would need the conversion.
   EXPECT_FALSE(ChangedSpan("\xD6\xD0 01", "\xD6\xD0 02").has_value());
   EXPECT_FALSE(ChangedSpan("01 \xD6\xD0", "02 \xD6\xD0").has_value());
+  EXPECT_FALSE(ChangedSpan("0A 0B 0C \xD6\xD0 01", "0A 0B 0C \xD6\xD0 02").has_value());
 }
 
 }  // namespace
