@@ -73,6 +73,15 @@ class EditBoxTest : public ::testing::Test {
   }
   // Where the first piece ends.
   int FirstCut() const { return box_.document()->begin().length() - 1; }
+  // No block longer than a piece, no empty piece.
+  void ExpectPiecesInBounds() const {
+    for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next()) {
+      EXPECT_LE(block.length() - 1, EditBox::kPieceLength);
+      if (EditBox::ContinuesLine(block)) {
+        EXPECT_GT(block.length(), 1) << "empty piece " << block.blockNumber();
+      }
+    }
+  }
 
   QApplication& application_ = TestApplication();  // before any widget
   EditBox box_;
@@ -381,17 +390,34 @@ TEST_F(EditBoxTest, ReplaceOfAChangedSpanReadsAsAWholeReplacementAndUndoesInOneS
     box_.Replace(c.after);
     EXPECT_TRUE(box_.Text() == whole.Text());  // (not printed: tens of thousands of characters)
     EXPECT_EQ(changes_, 1);
-    for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next()) {
-      EXPECT_LE(block.length() - 1, EditBox::kPieceLength);
-      if (EditBox::ContinuesLine(block)) {
-        EXPECT_GT(block.length(), 1) << "empty piece " << block.blockNumber();
-      }
-    }
+    ExpectPiecesInBounds();
     box_.undo();
     EXPECT_TRUE(box_.Text() == c.before);
     EXPECT_FALSE(box_.document()->isUndoAvailable());
     box_.redo();
     EXPECT_TRUE(box_.Text() == whole.Text());
+  }
+
+  // Random edits, one after another on the same box (pieces already
+  // changed by earlier ones): each reads as the text it should.
+  std::mt19937 random(19);
+  QString text = QStringLiteral("x\n") + line;
+  box_.SetText(text);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const qsizetype at = random() % (text.size() + 1);
+    const qsizetype count = std::min<qsizetype>(text.size() - at, random() % 3 == 0 ? random() % 20000 : random() % 8);
+    const QString by = random() % 4 == 0 ? QStringLiteral("\n0A ") : HexLine(random() % 12000).toLower();
+    const QString before = text;
+    text.replace(at, count, by);
+    box_.Replace(text);
+    ASSERT_TRUE(box_.Text() == text);
+    ExpectPiecesInBounds();
+    if (round % 8 == 0) {
+      box_.undo();
+      ASSERT_TRUE(box_.Text() == before);
+      box_.redo();
+    }
   }
 
   // The same text again: nothing to write, nothing to undo.
