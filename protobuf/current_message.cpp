@@ -14,6 +14,8 @@ void CurrentMessage::Take(Source source, std::span<const std::uint8_t> bytes, In
   }
   ++generation_;
   tree_ = std::move(fresh);
+  frame_bytes_.clear();
+  frame_ends_.clear();
   source_ = source;
   form_ = form;
   file_ = std::move(file);
@@ -25,6 +27,28 @@ void CurrentMessage::Clear() {
   source_ = Source::kNone;
   form_ = InputForm::kHex;
   file_.clear();
+  frame_bytes_.clear();
+  frame_ends_.clear();
+}
+
+void CurrentMessage::KeepFrames(const std::vector<std::span<const std::uint8_t>>& frames) {
+  frame_bytes_.clear();
+  frame_ends_.clear();
+  for (const std::span<const std::uint8_t> frame : frames) {
+    frame_bytes_.insert(frame_bytes_.end(), frame.begin(), frame.end());
+    frame_ends_.push_back(frame_bytes_.size());
+  }
+}
+
+std::vector<std::span<const std::uint8_t>> CurrentMessage::frames() const {
+  std::vector<std::span<const std::uint8_t>> frames;
+  frames.reserve(frame_ends_.size());
+  std::size_t begin = 0;
+  for (const std::size_t end : frame_ends_) {
+    frames.push_back(std::span<const std::uint8_t>(frame_bytes_).subspan(begin, end - begin));
+    begin = end;
+  }
+  return frames;
 }
 
 }  // namespace wirekit

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "protobuf/input_forms.h"
 #include "window/tree_bytes.h"
@@ -60,8 +61,17 @@ class CurrentMessage {
   // The record the presentation fills, item by item, while it adds the tree's
   // items. REQUIRES: Take was called for the tree being filled.
   TreeBytes& TreeToFill() { return tree_; }
-  // Nothing current: no bytes, no items, no source.
+  // Nothing current: no bytes, no items, no source, no frames.
   void Clear();
+
+  // gRPC frames decoded together are no one message (nothing is current),
+  // but what describes them all, such as a type inferred from every frame,
+  // needs their bytes: the frames are copied here until the next Take or
+  // Clear.
+  void KeepFrames(const std::vector<std::span<const std::uint8_t>>& frames);
+  // The frames kept, one span each (empty ones included); none when no
+  // frames were decoded last.
+  std::vector<std::span<const std::uint8_t>> frames() const;
 
  private:
   Source source_ = Source::kNone;
@@ -69,6 +79,8 @@ class CurrentMessage {
   std::string file_;
   TreeBytes tree_;
   std::uint64_t generation_ = 0;
+  std::vector<std::uint8_t> frame_bytes_;  // the frames one after another
+  std::vector<std::size_t> frame_ends_;    // where each frame ends in frame_bytes_
 };
 
 }  // namespace wirekit

@@ -24,11 +24,14 @@ namespace {
 // message's tree below it, or one item saying why it is not a message. The
 // result tells of the first frame that is not one. The frames are no one
 // message: nothing is current, so no edit or byte view works on a message
-// decoded before.
+// decoded before; the frames are kept for what describes them all.
 DeserialiseResult DeserialiseFrames(Window& window, const std::vector<std::span<const std::uint8_t>>& messages) {
   DeserialiseResult result;
   window.TreeClear();
-  if (CurrentMessage* owner = window.Message()) owner->Clear();
+  if (CurrentMessage* owner = window.Message()) {
+    owner->Clear();
+    owner->KeepFrames(messages);
+  }
   const DecodeOptions options = DecodeOptionsOf(window);
   const std::size_t count = messages.size();
   for (std::size_t k = 0; k < count; ++k) {

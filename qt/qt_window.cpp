@@ -504,12 +504,24 @@ void QtWindow::ChooseSchemaFiles() {
 }
 
 void QtWindow::InferSchemaFromMessage() {
-  // The message the tree shows, from the input box or a file alike.
-  if (message_.bytes().empty()) {
-    SetText(kStatusLabel, Utf8ToGb18030("推断结构失败：没有当前消息").value_or(Text()));
-    return;
+  // The message the tree shows, from the input box or a file alike; gRPC
+  // frames decoded together are one sample each, as wirekit-cli infer --grpc
+  // reads them.
+  const bool frames = message_.bytes().empty();
+  std::vector<std::span<const std::uint8_t>> samples = message_.frames();
+  if (!frames) samples.assign(1, message_.bytes());
+  const auto say = [this](const std::string& utf8, const Text& gbk_tail = {}) {
+    SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text()) + gbk_tail);
+  };
+  if (samples.empty()) return say("推断结构失败：没有当前消息");
+  const UserSchemaChange change = AddInferredType(ReadUserSchema(), samples);
+  if (change.type_name.empty() && !change.left_out.empty()) {
+    const std::size_t k = change.left_out.front().first;
+    const std::string which =
+        frames ? "第 " + std::to_string(k + 1) + " 帧（共 " + std::to_string(samples.size()) + " 帧）" : "";
+    return say("推断结构失败：" + which, NotMessageInChinese(change.left_out.front().second));
   }
-  WriteUserSchema(AddInferredType(ReadUserSchema(), message_.bytes()), "推断结构失败：");
+  WriteUserSchema(change, "推断结构失败：");
 }
 
 void QtWindow::ExportUserSchema() {

@@ -61,16 +61,28 @@ std::string FreeTopLevelName(const pb::FileDescriptorProto& file) {
 }  // namespace
 
 UserSchemaChange AddInferredType(std::string_view current, std::span<const std::uint8_t> message) {
+  return AddInferredType(current, std::span<const std::span<const std::uint8_t>>(&message, 1));
+}
+
+UserSchemaChange AddInferredType(std::string_view current,
+                                 std::span<const std::span<const std::uint8_t>> samples) {
   pb::FileDescriptorProto file;
   if (std::string error = ParseUserFile(current, file); !error.empty()) return {"", "", error};
   ProtoInference inference;
-  if (const auto why = inference.AddSample(message)) return {"", "", "not a message: " + NotMessageReasonText(*why)};
+  std::vector<std::pair<std::size_t, NotMessage>> left_out;
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    if (const auto why = inference.AddSample(samples[k])) left_out.emplace_back(k, *why);
+  }
+  if (inference.SampleCount() == 0) {
+    if (left_out.empty()) return {"", "", "no sample"};
+    return {"", "", "not a message: " + NotMessageReasonText(left_out.front().second), std::move(left_out)};
+  }
   const std::string name = FreeTopLevelName(file);
   pb::FileDescriptorProto inferred = inference.Describe({.type_name = name, .package = file.package()});
   *file.add_message_type() = inferred.message_type(0);
   const PrintedProto printed = PrintProtoFile(file);
   if (!printed.error.empty()) return {"", "", printed.error};
-  return {printed.text, name, ""};
+  return {printed.text, name, "", std::move(left_out)};
 }
 
 // --- 读作 and 命名 ------------------------------------------------------------------

@@ -12,10 +12,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/varint.h"
 #include "protobuf/field_path.h"
+#include "protobuf/protobuf_decoder.h"
 
 namespace wirekit {
 
@@ -23,6 +25,10 @@ struct UserSchemaChange {
   std::string text;       // the whole file after the change, as the protobuf library prints it
   std::string type_name;  // the full name of the type the change made or changed
   std::string error;      // why nothing changed; empty on success
+  // The samples that are not messages, by their index, and why: left out of
+  // an inferred type (when every sample is, nothing changed and `error`
+  // says so).
+  std::vector<std::pair<std::size_t, NotMessage>> left_out = {};
 };
 
 // Adds to the file `current` (its text; empty for a new file) a message type
@@ -30,6 +36,10 @@ struct UserSchemaChange {
 // Message3, ... the file does not declare yet. Errors: `current` does not
 // parse ("LINE:COLUMN: MESSAGE") or `message` is not a message.
 UserSchemaChange AddInferredType(std::string_view current, std::span<const std::uint8_t> message);
+// The same with one type describing every sample (gRPC frames, say); the
+// samples that are not messages are left out.
+UserSchemaChange AddInferredType(std::string_view current,
+                                 std::span<const std::span<const std::uint8_t>> samples);
 
 // What a field is read as (读作), each with the declaration it makes:
 // "packed varint" is a packed int64; the others are their keywords.

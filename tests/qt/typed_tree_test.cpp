@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/encoding.h"
+#include "protobuf/input_box_message.h"
 #include "qt/schema_strip.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
@@ -149,6 +150,39 @@ TEST_F(TypedTreeTest, InferringDescribesTheOpenedFileAndItsTreeTakesTheNewType) 
             "0A [1, Length_delimited(2)]  field_1 (string)\n  02 {length: 2}\n    6869 {value: hi}\n"
             "10[2, Varint(0)]  field_2 (int32)\n  96 01{value: 150}\n");
   std::filesystem::remove(own);
+}
+
+// gRPC frames are no one message: each frame is a sample, as for
+// wirekit-cli infer --grpc, so a field seen in one frame only is declared,
+// and the frames decode again with the new type. Frames that are not
+// messages are left out; when no frame is one, the status line says which.
+TEST_F(TypedTreeTest, InferringFromGrpcFramesDescribesEveryFrame) {
+  QStandardPaths::setTestModeEnabled(true);
+  const std::string own = SchemaStrip::UserSchemaPath();
+  std::filesystem::remove(own);
+  w().SetChoice(kInputFormList, kGrpcFramesChoice);
+  // 1: 150 | 2: "hi" | not a message (wire type 7)
+  Deserialise("00 00000003 089601  00 00000004 12026869  00 00000001 0F");
+  w().set_menu_choice("推断结构");
+  w().RunEvent(kTreeView, Event::kRightButtonPressed);
+  const google::protobuf::Descriptor* type = w().schema_strip().ChosenType();
+  ASSERT_NE(type, nullptr) << Gb18030ToUtf8(w().GetText(kStatusLabel)).value_or("");
+  ASSERT_NE(type->FindFieldByNumber(1), nullptr);
+  ASSERT_NE(type->FindFieldByNumber(2), nullptr);
+  EXPECT_EQ(type->FindFieldByNumber(1)->type(), google::protobuf::FieldDescriptor::TYPE_INT32);
+  EXPECT_EQ(type->FindFieldByNumber(2)->type(), google::protobuf::FieldDescriptor::TYPE_STRING);
+  const std::string tree = TreeText();
+  EXPECT_NE(tree.find("# message 1 of 3: 3 bytes\n  08[1, Varint(0)]  field_1 (int32)\n"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("field_2 (string)"), std::string::npos) << tree;
+
+  Choose("无");
+  std::filesystem::remove(own);
+  Deserialise("00 00000001 0F  00 00000002 0A05");
+  w().RunEvent(kTreeView, Event::kRightButtonPressed);
+  EXPECT_EQ(w().schema_strip().ChosenType(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(own));
+  EXPECT_EQ(Gb18030ToUtf8(w().GetText(kStatusLabel)).value(),
+            "推断结构失败：第 1 帧（共 2 帧）不是消息：不支持的线类型 7，在第 0 字节");
 }
 
 }  // namespace
