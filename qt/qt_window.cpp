@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleOptionTabWidgetFrame>
@@ -67,6 +68,28 @@ constexpr int kHelpTextLinePitch = 12;
 // The window's own face for every control: 12-pixel 宋体, the face of the tab
 // captions, which keeps the captions inside their buttons and labels.
 constexpr int kControlFontPixels = 12;
+
+// A button's caption keeps this much room from each side of the button.
+constexpr int kCaptionMargin = 2;
+// The narrowest a caption's face is drawn (percent of its width).
+constexpr int kNarrowestCaption = 85;
+
+// A caption wider than its button is drawn in the same face condensed, just
+// enough to fit, rather than cut at both ends: the window's places are fixed,
+// and the installed face can be wider than the one they were made for
+// ("载入.proto…" takes 73 pixels of a 72-pixel button in the CJK monospaced
+// face). A caption that fits is drawn as it is.
+void FitCaption(QPushButton* button) {
+  QFont font = button->font();
+  const int before = font.stretch();
+  font.setStretch(QFont::AnyStretch);
+  const int room = button->width() - 2 * kCaptionMargin;
+  const int wide = QFontMetrics(font).horizontalAdvance(button->text());
+  const int stretch = wide > room ? std::max(kNarrowestCaption, 100 * room / wide) : int{QFont::AnyStretch};
+  if (before == stretch) return;
+  font.setStretch(stretch);
+  button->setFont(font);
+}
 
 // Where the fonts the window names are not installed, fontconfig would pick
 // any face; name the CJK faces to use instead, so that Chinese text takes
@@ -326,6 +349,7 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
   }
   c.widget->setObjectName(Utf8(name));
   c.widget->setGeometry(description.left, description.top, description.width, description.height);
+  if (auto* button = qobject_cast<QPushButton*>(c.widget)) FitCaption(button);
   controls_.emplace(std::string(name), std::move(c));
 }
 
@@ -722,6 +746,7 @@ void QtWindow::SetText(std::string_view control, std::string_view text) {
     c->wrapped_label->setText(shown);
   } else if (auto* button = dynamic_cast<QPushButton*>(c->widget)) {
     button->setText(shown);
+    FitCaption(button);
   } else if (c->check_box) {
     c->check_box->setText(shown);
   }

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,6 +139,29 @@ TEST_F(QtWindowTest, AtItsMinimumSizeEveryControlShowsWhole) {
       SCOPED_TRACE(std::string(c.name));
       QWidget* widget = w().ControlWidget(c.name);
       EXPECT_TRUE(window.contains(QRect(widget->mapTo(&w(), QPoint(0, 0)), widget->size())));
+    }
+  }
+}
+
+// Every button shows its caption whole inside its frame: one too wide for
+// the installed face is condensed (no narrower than 85%), one that fits is
+// drawn as it is.
+TEST_F(QtWindowTest, EveryButtonShowsItsCaptionWhole) {
+  for (auto table : {MainWindowDescription().controls, AnalysisControls()}) {
+    for (const ControlDescription& c : table) {
+      if (c.kind != ControlKind::kButton) continue;
+      SCOPED_TRACE(std::string(c.name));
+      auto* button = dynamic_cast<QPushButton*>(w().ControlWidget(c.name));
+      ASSERT_NE(button, nullptr);
+      const int wide = QFontMetrics(button->font()).horizontalAdvance(button->text());
+      EXPECT_LE(wide, button->width() - 4);
+      QFont plain = button->font();
+      plain.setStretch(QFont::AnyStretch);
+      if (QFontMetrics(plain).horizontalAdvance(button->text()) <= button->width() - 4) {
+        EXPECT_EQ(button->font().stretch(), QFont::AnyStretch);
+      } else {
+        EXPECT_GE(button->font().stretch(), 85);
+      }
     }
   }
 }
