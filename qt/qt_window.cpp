@@ -232,7 +232,9 @@ void QtWindow::BuildTabControl() {
   }
   RestoreChoices();
   schema_strip_ = std::make_unique<SchemaStrip>(Find(kSchemaTypeList)->list);
-  schema_strip_->Restore();
+  if (const std::string forgotten = schema_strip_->Restore(); !forgotten.empty()) {
+    SetText(kStatusLabel, Utf8ToGb18030(forgotten).value_or(Text()));
+  }
   schema_strip_->set_on_choice_changed([this] { DecodeWithChosenType(); });
   // A new way of reading the message shows at once, as the byte pane does.
   connect(Find(kFullDecodingBox)->check_box, &QCheckBox::toggled, this, [this] { DecodeAgain(); });

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <filesystem>
 
 #include "protobuf/decode_choices.h"
 #include "qt/qt_window.h"
@@ -24,6 +25,23 @@ QSettings UserSettings() {
                    QtWindow::kSettingsApplication);
 }
 
+// Imports are often written from a root folder above the importing file's
+// own ("common/id.proto" in protos/app/user.proto, for protoc -I protos), and
+// the window has no include folders to give: after the files' own folders,
+// the folders above each are searched, nearest first.
+std::vector<std::string> FoldersAbove(const std::vector<std::string>& files) {
+  std::vector<std::string> folders;
+  for (const std::string& file : files) {
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::absolute(file, ignored).lexically_normal().parent_path();
+    while (folder.has_relative_path()) {
+      folder = folder.parent_path();
+      folders.push_back(folder.string());
+    }
+  }
+  return folders;
+}
+
 }  // namespace
 
 SchemaStrip::SchemaStrip(QComboBox* types) : types_(types) {
@@ -35,7 +53,7 @@ SchemaStrip::~SchemaStrip() = default;
 
 std::vector<std::string> SchemaStrip::Load(const std::vector<std::string>& files, const std::string& choose) {
   auto schema = std::make_unique<ProtoSchema>();
-  std::vector<std::string> errors = schema->LoadProtoFiles(files, {});
+  std::vector<std::string> errors = schema->LoadProtoFiles(files, {}, FoldersAbove(files));
   if (!errors.empty()) return errors;
   const QString chosen = !choose.empty()             ? QString::fromStdString(choose)
                          : types_->currentIndex() > 0 ? types_->currentText()
@@ -53,11 +71,33 @@ std::vector<std::string> SchemaStrip::Load(const std::vector<std::string>& files
   return {};
 }
 
-void SchemaStrip::Restore() {
+std::string SchemaStrip::Restore() {
   const QSettings settings = UserSettings();
   std::vector<std::string> files;
   for (const QString& file : settings.value(kFilesKey).toStringList()) files.push_back(file.toStdString());
-  if (!files.empty()) Load(files, settings.value(kTypeKey).toString().toStdString());
+  const std::string type = settings.value(kTypeKey).toString().toStdString();
+  if (files.empty() || Load(files, type).empty()) return {};
+  // Each file on its own, to keep those that still load.
+  std::vector<std::string> kept;
+  std::string forgotten;
+  for (const std::string& file : files) {
+    const std::vector<std::string> errors = ProtoSchema().LoadProtoFiles({file}, {}, FoldersAbove({file}));
+    if (errors.empty()) {
+      kept.push_back(file);
+      continue;
+    }
+    forgotten += forgotten.empty() ? "上次载入的结构文件" : "；";
+    forgotten += QFile::exists(QFile::decodeName(file.c_str())) ? "未能载入，不再载入：" + errors.front()
+                                                                : "已不存在，不再载入：" + file;
+  }
+  if (!kept.empty()) {
+    const std::vector<std::string> errors = Load(kept, type);
+    if (errors.empty()) return forgotten;
+    forgotten += forgotten.empty() ? "上次载入的结构文件" : "；";
+    forgotten += "未能一同载入，不再载入：" + errors.front();
+  }
+  Remember();
+  return forgotten;
 }
 
 void SchemaStrip::Choose(const std::string& full_name) {

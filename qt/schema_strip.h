@@ -4,7 +4,8 @@
 // message type the loaded files declare, by full name. The files and the
 // chosen type (by name, so a type that moves in the list stays chosen) are
 // remembered in the user's settings and loaded again when a window is made;
-// files that no longer load are forgotten.
+// files that no longer load (deleted, or broken since) are forgotten, the
+// others loaded, and the window says which were forgotten.
 //
 // The chosen type is the type the decoding commands decode with
 // (ChooseSchemaType): a window starts with none and sets it as its choice
@@ -41,8 +42,10 @@ class SchemaStrip {
   // (a full name) is chosen, or when it is empty the type chosen so far; 无
   // when the new files do not declare it.
   std::vector<std::string> Load(const std::vector<std::string>& files, const std::string& choose = {});
-  // Loads the remembered files and chooses the remembered type.
-  void Restore();
+  // Loads the remembered files and chooses the remembered type. Answers, in
+  // Chinese, which remembered files did not load and why (they are then
+  // forgotten and the others loaded); empty when every one loaded.
+  std::string Restore();
 
   // Chooses the type of that full name when the list offers it.
   void Choose(const std::string& full_name);

@@ -136,7 +136,8 @@ ProtoSchema::ProtoSchema() = default;
 ProtoSchema::~ProtoSchema() = default;
 
 std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::string>& files,
-                                                     const std::vector<std::string>& include_folders) {
+                                                     const std::vector<std::string>& include_folders,
+                                                     const std::vector<std::string>& last_folders) {
   message_schema_.reset();
   compiler_ = std::make_unique<Compiler>();
   own_pool_.reset();
@@ -150,6 +151,7 @@ std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::stri
     disk_files.push_back(absolute.string());
     folders.push_back(AbsoluteFolder(absolute.parent_path().string()));
   }
+  for (const std::string& folder : last_folders) folders.push_back(AbsoluteFolder(folder));
   std::set<std::string> mapped;
   for (const std::string& folder : folders) {
     if (mapped.insert(folder).second) compiler_->tree.MapPath("", folder);

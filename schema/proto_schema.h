@@ -42,9 +42,12 @@ class ProtoSchema {
   ProtoSchema& operator=(const ProtoSchema&) = delete;
 
   // Parses `files` (paths on disk) with their imports. Answers the compiler's
-  // error lines, empty when every file parsed. A schema loads once.
+  // error lines, empty when every file parsed. A schema loads once. Files and
+  // imports are looked up in `include_folders`, then in each file's own
+  // folder, then in `last_folders`.
   std::vector<std::string> LoadProtoFiles(const std::vector<std::string>& files,
-                                          const std::vector<std::string>& include_folders);
+                                          const std::vector<std::string>& include_folders,
+                                          const std::vector<std::string>& last_folders = {});
   // Reads a serialised FileDescriptorSet (the bytes of the file `name`, which
   // names it in errors). Answers the error lines, empty on success.
   std::vector<std::string> LoadDescriptorSet(std::string_view bytes, const std::string& name);

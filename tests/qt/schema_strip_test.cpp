@@ -1,7 +1,8 @@
 // The strip's 结构 in the desktop window: 载入.proto… loads files with their
 // imports, the list offers their message types after 无, and the files and
 // the chosen type come back in the next window; a file that does not parse
-// is said on the status line and changes nothing.
+// is said on the status line and changes nothing; remembered files that no
+// longer load are said and forgotten.
 #include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,45 @@ TEST_F(SchemaStripTest, LoadedTypesAreOfferedAndTheChoiceComesBackInTheNextWindo
   EXPECT_EQ(Entries(), (QStringList{QStringLiteral("无"), QStringLiteral("app.Feed"), QStringLiteral("app.Feed.Item")}));
   EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("app.Feed.Item"));
   EXPECT_EQ(w().schema_strip().files(), std::vector<std::string>{feed});
+}
+
+// An import written from a root folder above the file's own (protoc -I
+// protos) is found without include folders, as the window has none.
+TEST_F(SchemaStripTest, ImportsWrittenFromAFolderAboveAreFound) {
+  folder_.Write("protos/common/id.proto", "syntax = \"proto2\"; package common; message Id { optional int64 v = 1; }");
+  w().set_schema_choice({folder_.Write("protos/app/user.proto",
+                                       "syntax = \"proto2\"; package app; import \"common/id.proto\";\n"
+                                       "message User { optional common.Id id = 1; }")});
+  Click(kLoadSchemaButton);
+  EXPECT_EQ(Widget<QLabel>(kStatusLabel)->text(), QString());
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("无"), QStringLiteral("app.User")}));
+}
+
+// Remembered files deleted or broken since the last run: the others load,
+// the status line says which were forgotten and why, and they stay forgotten.
+TEST_F(SchemaStripTest, RememberedFilesThatNoLongerLoadAreSaidAndForgotten) {
+  const std::string kept = folder_.Write("kept.proto", "syntax = \"proto2\"; message Kept { optional int32 a = 1; }");
+  const std::string gone = folder_.Write("gone.proto", "syntax = \"proto2\"; message Gone { optional int32 a = 1; }");
+  const std::string broken = folder_.Write("broken.proto", "syntax = \"proto2\"; message Broken { optional int32 a = 1; }");
+  w().set_schema_choice({gone, kept, broken});
+  Click(kLoadSchemaButton);
+  Widget<QComboBox>(kSchemaTypeList)->setCurrentText(QStringLiteral("Kept"));
+  std::filesystem::remove(gone);
+  folder_.Write("broken.proto", "syntax = \"proto2\";\nmessage {");
+
+  window_ = std::make_unique<QtWindow>();
+  window_->set_test_mode(true);
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("无"), QStringLiteral("Kept")}));
+  EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("Kept"));
+  const QString status = Widget<QLabel>(kStatusLabel)->text();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("上次载入的结构文件已不存在，不再载入：") + QString::fromStdString(gone) +
+                                QStringLiteral("；未能载入，不再载入：broken.proto:2:")))
+      << status.toStdString();
+
+  window_ = std::make_unique<QtWindow>();
+  window_->set_test_mode(true);
+  EXPECT_EQ(w().schema_strip().files(), std::vector<std::string>{kept});
+  EXPECT_EQ(Widget<QLabel>(kStatusLabel)->text(), QString());
 }
 
 TEST_F(SchemaStripTest, InferredTypesGoToTheUsersOwnFileWhichProtocAccepts) {
