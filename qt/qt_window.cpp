@@ -21,6 +21,7 @@
 #include <QProxyStyle>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -557,9 +558,20 @@ void QtWindow::ExportUserSchema() {
     target = QFileDialog::getSaveFileName(this, QStringLiteral("导出.proto"), QStringLiteral("user.proto"),
                                           QStringLiteral("Protocol Buffers (*.proto)"));
   }
-  if (target.isEmpty() || target == own) return;
-  QFile::remove(target);
-  if (!QFile::copy(own, target)) SetText(kStatusLabel, Utf8ToGb18030("导出失败：" + target.toStdString()).value_or(Text()));
+  if (target.isEmpty()) return;
+  const auto say = [this](const QString& text) { SetText(kStatusLabel, QStringToGbk(text)); };
+  // Read whole before the target is written: the target may be the file
+  // itself under another name, and a file there before stays as it was
+  // until the new one is complete.
+  QFile source(own);
+  if (!source.open(QIODevice::ReadOnly)) return say(QStringLiteral("导出失败：不能读取 %1（%2）").arg(own, source.errorString()));
+  const QByteArray text = source.readAll();
+  source.close();
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    return say(QStringLiteral("导出失败：不能写入 %1（%2）").arg(target, file.errorString()));
+  }
+  say(QStringLiteral("已导出到 %1").arg(target));
 }
 
 void QtWindow::OpenMessageFile(const std::string& path) {

@@ -131,6 +131,17 @@ TEST_F(SchemaStripTest, InferredTypesGoToTheUsersOwnFileWhichProtocAccepts) {
   w().set_menu_choice("导出.proto…");
   w().PopupMenu();
   EXPECT_EQ(testing::RunCommand("cat '" + folder_.Path("exported.proto") + "'").output, text);
+  EXPECT_EQ(Widget<QLabel>(kStatusLabel)->text(),
+            QStringLiteral("已导出到 ") + QString::fromStdString(folder_.Path("exported.proto")));
+  // Exported onto the file itself, named another way: it stays whole.
+  w().set_export_choice((path.parent_path() / "." / "user.proto").string());
+  w().PopupMenu();
+  EXPECT_EQ(testing::RunCommand("cat '" + own + "'").output, text);
+  // A place that cannot be written: said, nothing else changes.
+  w().set_export_choice(folder_.Path("no/such/folder/exported.proto"));
+  w().PopupMenu();
+  EXPECT_TRUE(Widget<QLabel>(kStatusLabel)->text().startsWith(QStringLiteral("导出失败：不能写入 ")))
+      << Widget<QLabel>(kStatusLabel)->text().toStdString();
   std::filesystem::remove(own);
 }
 
