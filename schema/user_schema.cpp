@@ -67,7 +67,7 @@ UserSchemaChange AddInferredType(std::string_view current, std::span<const std::
 UserSchemaChange AddInferredType(std::string_view current,
                                  std::span<const std::span<const std::uint8_t>> samples) {
   pb::FileDescriptorProto file;
-  if (std::string error = ParseUserFile(current, file); !error.empty()) return {"", "", error};
+  if (std::string error = ParseUserFile(current, file); !error.empty()) return {"", "", "结构文件无法解析：" + error};
   ProtoInference inference;
   std::vector<std::pair<std::size_t, NotMessage>> left_out;
   for (std::size_t k = 0; k < samples.size(); ++k) {

@@ -34,7 +34,8 @@ struct UserSchemaChange {
 // Adds to the file `current` (its text; empty for a new file) a message type
 // inferred from `message` alone, named by the first of Message, Message2,
 // Message3, ... the file does not declare yet. Errors: `current` does not
-// parse ("LINE:COLUMN: MESSAGE") or `message` is not a message.
+// parse ("结构文件无法解析：LINE:COLUMN: MESSAGE") or `message` is not a
+// message.
 UserSchemaChange AddInferredType(std::string_view current, std::span<const std::uint8_t> message);
 // The same with one type describing every sample (gRPC frames, say); the
 // samples that are not messages are left out.
