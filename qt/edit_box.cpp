@@ -71,6 +71,10 @@ EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent) {
 bool EditBox::ContinuesLine(const QTextBlock& block) { return block.blockFormat().boolProperty(kContinuesLine); }
 
 void EditBox::Changed() {
+  if (holding_ > 0) {
+    held_change_ = true;
+    return;
+  }
   if (!quiet_ && !cutting_again_ && on_changed_) on_changed_();
 }
 
@@ -343,6 +347,44 @@ void EditBox::ReplaceSpan(qsizetype from, qsizetype to, QStringView text) {
   setTextCursor(cursor);
 }
 
+template <typename Edit>
+void EditBox::EditSelection(Edit edit) {
+  const QTextCursor selection = textCursor();
+  const QTextBlock first = document()->findBlock(selection.selectionStart());
+  if (!selection.hasSelection() || first.contains(selection.selectionEnd()) || !MayHavePieces()) {
+    edit();
+    return;
+  }
+  const bool continues = ContinuesLine(first);
+  // Stays where the selection started, before whatever goes in there.
+  QTextCursor start(document());
+  start.setPosition(selection.selectionStart());
+  start.setKeepPositionOnInsert(true);
+  ++holding_;
+  const int from = selection.selectionStart();
+  edit();
+  // Only an edit that took the selection away, and nothing before it (not
+  // an undo, not a drop further up), is mended.
+  const bool replaced = !selection.hasSelection() && start.position() == from;
+  const QTextBlock block = start.block();
+  if (replaced && ContinuesLine(block) != continues && (block != document()->begin() || !continues)) {
+    QTextBlockFormat format = block.blockFormat();
+    if (continues) {
+      format.setProperty(kContinuesLine, true);
+    } else {
+      format.clearProperty(kContinuesLine);
+    }
+    QTextCursor cursor(block);  // (`start` may select what went in after it)
+    cursor.joinPreviousEditBlock();
+    cursor.setBlockFormat(format);
+    cursor.endEditBlock();
+  }
+  if (--holding_ == 0 && held_change_) {
+    held_change_ = false;
+    Changed();
+  }
+}
+
 bool EditBox::SamePlace(int a, int b) const {
   QTextBlock block = document()->findBlock(a);
   int at = a;
@@ -413,12 +455,21 @@ void EditBox::SelectWordAcrossCuts() {
 }
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
+  if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    KeyPress(event);
+  } else {
+    EditSelection([&] { KeyPress(event); });
+  }
+}
+
+void EditBox::KeyPress(QKeyEvent* event) {
   QTextCursor cursor = textCursor();
   if (!isReadOnly()) {
-    // Enter inside a piece starts a real line: the document would give the
-    // new block the piece's format.
+    // Enter inside a piece, or over a selection that ends in one, starts a
+    // real line: the document would give the new block the piece's format.
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
     if (event->matches(QKeySequence::InsertParagraphSeparator) &&
-        ContinuesLine(document()->findBlock(cursor.selectionStart()))) {
+        (ContinuesLine(first) || (!first.contains(cursor.selectionEnd()) && MayHavePieces()))) {
       cursor.beginEditBlock();
       cursor.removeSelectedText();
       QTextBlockFormat line_format = cursor.blockFormat();
@@ -468,6 +519,18 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditBox::inputMethodEvent(QInputMethodEvent* event) {
+  EditSelection([&] { InputMethod(event); });
+}
+
+void EditBox::dropEvent(QDropEvent* event) {
+  EditSelection([&] { QPlainTextEdit::dropEvent(event); });
+}
+
+void EditBox::contextMenuEvent(QContextMenuEvent* event) {
+  EditSelection([&] { QPlainTextEdit::contextMenuEvent(event); });
+}
+
+void EditBox::InputMethod(QInputMethodEvent* event) {
   const QString commit = event->commitString();
   QTextCursor cursor = textCursor();
   const bool line_break = std::any_of(commit.begin(), commit.end(), IsLineBreak);
@@ -552,6 +615,10 @@ QMimeData* EditBox::createMimeDataFromSelection() const {
 }
 
 void EditBox::insertFromMimeData(const QMimeData* source) {
+  EditSelection([&] { InsertFromMimeData(source); });
+}
+
+void EditBox::InsertFromMimeData(const QMimeData* source) {
   QTextCursor cursor = textCursor();
   const QString text = source != nullptr && source->hasText() ? source->text() : QString();
   const bool any_long = HasLongLine(text);

@@ -82,6 +82,8 @@ class EditBox : public QPlainTextEdit {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
 
@@ -104,6 +106,18 @@ class EditBox : public QPlainTextEdit {
   // between pieces (the same place in the text).
   bool SamePlace(int a, int b) const;
   void Changed();
+  void KeyPress(QKeyEvent* event);
+  void InputMethod(QInputMethodEvent* event);
+  void InsertFromMimeData(const QMimeData* source);
+  // Runs a user's edit of the current selection (a key, a paste, a drop, an
+  // input method's text, a menu's cut or delete). A selection over several
+  // blocks that starts where a block starts leaves the document with the
+  // last block's format where the first one's was: a line would continue
+  // the one before it, or a piece start a line of its own. The first block's
+  // format is put back in the same undo step, and the change reported once,
+  // with that done.
+  template <typename Edit>
+  void EditSelection(Edit edit);
   // A document position as a place in the text (cuts are no characters),
   // and back (a place at a cut: the end of the piece before it).
   int TextPlace(int position) const;
@@ -126,6 +140,8 @@ class EditBox : public QPlainTextEdit {
   QPoint double_click_at_;
   mutable QString text_;  // what Text() last returned, its buffer reused
   bool quiet_ = false;
+  int holding_ = 0;            // inside EditSelection: changes are reported at its end
+  bool held_change_ = false;
   bool cutting_again_ = false;        // no change of the text to report
   bool cut_again_scheduled_ = false;
   mutable qreal cut_width_ = -1;      // the row width and font the pieces were last cut for

@@ -349,6 +349,85 @@ TEST_F(EditBoxTest, CopyCutAndPasteAcrossCutsCarryTheJoinedText) {
   EXPECT_EQ(box_.Text(), QStringLiteral("head\n") + line);
 }
 
+// A selection from one line into a later one, where either end lies in a
+// piece, edited as a user edits it: the box must read as a plain edit box
+// holding the same text would, undo and redo included. (The document keeps
+// the format of the last block a removal merges, which would make a line
+// continue the one before it, or a piece start a line of its own.)
+TEST_F(EditBoxTest, EditsOfASelectionAcrossLinesAndPiecesKeepTheLines) {
+  const QString line = HexLine(3 * EditBox::kPieceLength + 777);
+  const QString head = QStringLiteral("0A 0B 0C 0D");
+  struct Span {
+    const char* name;
+    QString text;
+    int from;  // places in the text; at a cut, the start of the piece after it when `at_piece_start`
+    int to;
+    bool at_piece_start = false;
+  };
+  box_.SetText(line);
+  const int cut = FirstCut();
+  const int after_head = static_cast<int>(head.size()) + 1;
+  const int after_line = static_cast<int>(line.size()) + 1;
+  const Span spans[] = {
+      {"from a line into a later line's piece", head + u'\n' + line, 4, after_head + cut + 10},
+      {"from a line's start into a later line's piece", QStringLiteral("x\n") + head + u'\n' + line, 2,
+       2 + after_head + cut + 10},
+      {"from a piece into a later line", line + u'\n' + head, cut + 10, after_line + 4},
+      {"from a piece's start into a later line", line + u'\n' + head, cut, after_line + 4, true},
+      {"from a piece's start into a later line's start", line + u'\n' + head, cut, after_line, true},
+      {"from a piece's start into a later line's piece", line + u'\n' + line, cut, after_line + cut + 10, true},
+  };
+  struct Edit {
+    const char* name;
+    std::function<void(EditBox&)> apply;
+    QString by;  // what replaces the selection
+  };
+  const Edit edits[] = {
+      {"Delete", [](EditBox& box) { QTest::keyClick(&box, Qt::Key_Delete); }, {}},
+      {"Backspace", [](EditBox& box) { QTest::keyClick(&box, Qt::Key_Backspace); }, {}},
+      {"a key typed over it", [](EditBox& box) { QTest::keyClick(&box, Qt::Key_X); }, QStringLiteral("x")},
+      {"Enter over it", [](EditBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, QStringLiteral("\n")},
+      {"Ctrl+X", [](EditBox& box) { QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier); }, {}},
+      {"Ctrl+V of a short text",
+       [](EditBox& box) {
+         QGuiApplication::clipboard()->setText(QStringLiteral("7F"));
+         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+       },
+       QStringLiteral("7F")},
+      {"paste of two lines",
+       [](EditBox& box) {
+         QGuiApplication::clipboard()->setText(QStringLiteral("1\n2"));
+         box.paste();
+       },
+       QStringLiteral("1\n2")},
+      {"an input method's text", [](EditBox& box) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QStringLiteral("中"));
+         QCoreApplication::sendEvent(&box, &commit);
+       },
+       QStringLiteral("中")},
+  };
+  for (const Span& span : spans) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(span.name) + ", " + edit.name);
+      box_.SetText(span.text);
+      QTextCursor cursor = box_.textCursor();
+      cursor.setPosition(Position(span.from, span.at_piece_start));
+      cursor.setPosition(Position(span.to), QTextCursor::KeepAnchor);
+      box_.setTextCursor(cursor);
+      changes_ = 0;
+      edit.apply(box_);
+      const QString edited = QString(span.text).replace(span.from, span.to - span.from, edit.by);
+      EXPECT_TRUE(box_.Text() == edited) << box_.Text().size() << " characters, not " << edited.size();
+      EXPECT_EQ(changes_, 1);
+      box_.undo();
+      EXPECT_TRUE(box_.Text() == span.text);
+      box_.redo();
+      EXPECT_TRUE(box_.Text() == edited);
+    }
+  }
+}
+
 // Replace writes again only the blocks holding what differs; the box must
 // then read as after a replacement of everything, keep every piece within
 // its length, leave no empty piece, and undo in one step.
