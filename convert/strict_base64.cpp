@@ -70,11 +70,11 @@ std::optional<Bytes> ReadStrictBase64(std::string_view text, StrictBase64Rules r
   std::uint8_t alphabet = 0;
   std::size_t alphabet_at = 0;
   std::size_t last_digit_at = 0;
-  auto fail = [error](std::size_t at, std::string what) -> std::optional<Bytes> {
-    if (error != nullptr) *error = StrictBase64Error{at, std::move(what)};
+  auto fail = [error](std::size_t at, Base64Fault fault, std::uint8_t byte = 0,
+                      std::size_t alphabet_at = 0) -> std::optional<Bytes> {
+    if (error != nullptr) *error = StrictBase64Error{at, fault, byte, alphabet_at};
     return std::nullopt;
   };
-  auto not_base64 = [&](std::size_t at) { return fail(at, Quoted(s[at]) + " is not a base64 character"); };
   std::size_t i = 0;
   while (i < n) {
     if (in_group == 0) {
@@ -100,14 +100,13 @@ std::optional<Bytes> ReadStrictBase64(std::string_view text, StrictBase64Rules r
       continue;
     }
     if (v == kPad) break;
-    if (v >= kDigitLimit) return not_base64(i);
+    if (v >= kDigitLimit) return fail(i, Base64Fault::kNotBase64Character, c);
     if (const std::uint8_t which = kBase64.alphabet[c]; which != 0) {
       if (alphabet == 0) {
         alphabet = which;
         alphabet_at = i;
       } else if (alphabet != which) {
-        return fail(i, Quoted(c) + " mixes the URL-safe and the standard alphabet (see byte " +
-                           std::to_string(alphabet_at) + ")");
+        return fail(i, Base64Fault::kMixedAlphabets, c, alphabet_at);
       }
     }
     group = group << kBitsPerDigit | v;
@@ -119,7 +118,7 @@ std::optional<Bytes> ReadStrictBase64(std::string_view text, StrictBase64Rules r
       in_group = 0;
     }
   }
-  if (in_group == 1) return fail(last_digit_at, "a last group of one character holds no byte");
+  if (in_group == 1) return fail(last_digit_at, Base64Fault::kLoneLastCharacter);
   // Padding: as many "=" as complete the last group, then only white space.
   const int pads_needed = in_group == 0 ? 0 : kDigitsPerGroup - in_group;
   int pads = 0;
@@ -130,10 +129,10 @@ std::optional<Bytes> ReadStrictBase64(std::string_view text, StrictBase64Rules r
       ++pads;
       continue;
     }
-    if (v == kPad) return fail(i, "'=' beyond the end of the last group");
-    return fail(i, Quoted(s[i]) + " after the padding");
+    if (v == kPad) return fail(i, Base64Fault::kPadBeyondGroup);
+    return fail(i, Base64Fault::kAfterPadding, s[i]);
   }
-  if (pads != 0 && pads != pads_needed) return fail(n, "the padding does not complete the last group");
+  if (pads != 0 && pads != pads_needed) return fail(n, Base64Fault::kIncompletePadding);
   if (in_group == 2) {
     *o++ = static_cast<std::uint8_t>(group >> 4);
   } else if (in_group == 3) {
@@ -142,6 +141,20 @@ std::optional<Bytes> ReadStrictBase64(std::string_view text, StrictBase64Rules r
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
+}
+
+std::string Base64ReasonInEnglish(const StrictBase64Error& error) {
+  switch (error.fault) {
+    case Base64Fault::kNotBase64Character: return Quoted(error.byte) + " is not a base64 character";
+    case Base64Fault::kMixedAlphabets:
+      return Quoted(error.byte) + " mixes the URL-safe and the standard alphabet (see byte " +
+             std::to_string(error.alphabet_at) + ")";
+    case Base64Fault::kLoneLastCharacter: return "a last group of one character holds no byte";
+    case Base64Fault::kPadBeyondGroup: return "'=' beyond the end of the last group";
+    case Base64Fault::kAfterPadding: return Quoted(error.byte) + " after the padding";
+    case Base64Fault::kIncompletePadding: return "the padding does not complete the last group";
+  }
+  return {};
 }
 
 }  // namespace wirekit

@@ -34,13 +34,29 @@ struct StrictBase64Rules {
   bool skip_white_space = false;
 };
 
+// Why a text is refused.
+enum class Base64Fault : std::uint8_t {
+  kNotBase64Character,  // `byte` is no digit of either alphabet, no "=" (nor skipped white space)
+  kMixedAlphabets,      // `byte` is of the other alphabet than the one at `alphabet_at`
+  kLoneLastCharacter,   // the last group has one character: 6 bits make no byte
+  kPadBeyondGroup,      // an "=" after the padding the last group needs
+  kAfterPadding,        // `byte` follows the padding
+  kIncompletePadding,   // the padding does not complete the last group
+};
+inline constexpr int kBase64FaultCount = static_cast<int>(Base64Fault::kIncompletePadding) + 1;
+
 // Where and why a text is refused: the offset of the first byte that makes it
-// invalid (the text's size when it ends too early), and an English reason,
-// e.g. "'!' is not a base64 character".
+// invalid (the text's size when it ends too early), the kind of fault and the
+// byte it names.
 struct StrictBase64Error {
   std::size_t offset = 0;
-  std::string what;
+  Base64Fault fault = Base64Fault::kNotBase64Character;
+  std::uint8_t byte = 0;
+  std::size_t alphabet_at = 0;
 };
+
+// The reason in English, as wirekit-cli says it: "'!' is not a base64 character".
+std::string Base64ReasonInEnglish(const StrictBase64Error& error);
 
 // The bytes `text` stands for under the rules above; nothing (and `*error`
 // when given) when it is not valid. The empty text gives no bytes.

@@ -8,15 +8,30 @@
 // new end.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/byte_buffer.h"
 
 namespace wirekit {
 
+// Why a file was not read.
+enum class FileFault : std::uint8_t {
+  kNone,
+  kSystem,       // open(2) or read(2) failed with `system_error` (an errno value)
+  kOutOfMemory,
+  kShrank,       // the file had `expected` bytes when opened, only `got` were read
+};
+inline constexpr int kFileFaultCount = static_cast<int>(FileFault::kShrank) + 1;
+
 struct FileBytes {
   ByteBuffer bytes;
   std::string error;  // empty on success: "PATH: No such file or directory", "PATH: shrank while being read ..."
+  FileFault fault = FileFault::kNone;
+  int system_error = 0;
+  std::size_t expected = 0;
+  std::size_t got = 0;
   bool ok() const { return error.empty(); }
 };
 

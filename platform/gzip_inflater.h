@@ -24,14 +24,34 @@ inline bool LooksLikeGzip(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0x1F && bytes[1] == 0x8B && bytes[2] == 0x08;
 }
 
+// Why gzip data was refused.
+enum class InflateFault : std::uint8_t {
+  kNone,
+  kCannotStart,   // zlib could not set up a stream
+  kOutOfMemory,
+  kTooLarge,      // the output would pass `cap` bytes
+  kBytesAfterEnd, // bytes after the last member that are no gzip member
+  kEndsEarly,     // the data ends before its last member does
+  kBadHeader,     // zlib refuses a member's header (`zlib_reason` says how)
+  kBadCheck,      // a member's CRC-32 or length does not match its data
+  kCorrupt,       // zlib refuses the compressed data
+};
+inline constexpr int kInflateFaultCount = static_cast<int>(InflateFault::kCorrupt) + 1;
+
 struct InflateResult {
   ByteBuffer bytes;
-  // Empty on success; else why the data was refused ("corrupt gzip data: ...",
-  // "gzip data ends early", "gzip output larger than 1 GiB"), and `bytes` is
-  // empty.
+  // Empty on success; else why the data was refused, in English
+  // (InflateReasonInEnglish), and `bytes` is empty.
   std::string error;
+  InflateFault fault = InflateFault::kNone;
+  std::string zlib_reason;  // zlib's own words, for the last three faults
+  std::size_t cap = 0;      // the cap, for kTooLarge
   bool ok() const { return error.empty(); }
 };
+
+// The reason as wirekit-cli says it: "corrupt gzip data: incorrect header
+// check", "gzip data ends early", "gzip output larger than 1024 MiB".
+std::string InflateReasonInEnglish(InflateFault fault, const std::string& zlib_reason, std::size_t cap);
 
 // Inflates one gzip member, or several concatenated (as `gzip -dc` reads
 // them). Data after the last member's trailer that is not a member is refused

@@ -20,7 +20,7 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
 // character of them is a GBK character.
 Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value_or(Text(utf8)); }
 
-// A file name or a reason, shown as GBK; bytes that are no UTF-8 text stay.
+// A file name, shown as GBK; bytes that are no UTF-8 text stay.
 Text GbkOrAsIs(std::string_view utf8) { return Utf8ToGb18030(utf8).value_or(Text(utf8)); }
 
 }  // namespace
@@ -41,23 +41,19 @@ Text InputBoxMessage::FormStatus(bool failed) const {
 }
 
 Text DescribeInputErrorForWindow(const MessageInputError& error) {
-  switch (error.kind) {
-    case MessageInputError::Kind::kForm:
-      return Gbk("输入不是有效的" + std::string(InputFormCaption(error.form)) + "（第 " + std::to_string(error.offset) +
-                 " 字节）：") +
-             GbkOrAsIs(error.what);
-    case MessageInputError::Kind::kGzip:
-      return Gbk("gzip 数据无效：") + GbkOrAsIs(error.what);
-    case MessageInputError::Kind::kFrames:
-      break;
-  }
-  return GbkOrAsIs(error.what);
+  if (error.kind != MessageInputError::Kind::kForm) return InputReasonInChinese(error);
+  return Gbk("输入不是有效的" + std::string(InputFormCaption(error.form)) + "（第 " + std::to_string(error.offset) +
+             " 字节）：") +
+         InputReasonInChinese(error);
 }
 
 bool InputBoxMessage::ReadInputBox(Window& window) {
   InputOptions options;
   const int choice = window.GetChoice(kInputFormList);
   grpc_ = options.grpc = choice == kGrpcFramesChoice;
+  // The window has no switch for inflating: a compressed frame (flag 1) is
+  // inflated as gzip, as auto detection inflates gzip data by itself.
+  options.gunzip = grpc_;
   options.form = grpc_ ? InputForm::kAuto : InputFormOfChoice(choice);
   chosen_ = options.form;
   text_ = window.GetText(kInputBox);
@@ -76,7 +72,7 @@ bool InputBoxMessage::ReadInputBox(Window& window) {
 bool InputBoxMessage::ReadFile(Window& window, const std::string& path) {
   file_ = ReadFileBytes(path);
   if (!file_.ok()) {
-    window.SetText(kStatusLabel, Gbk("无法读取文件：") + GbkOrAsIs(file_.error));
+    window.SetText(kStatusLabel, Gbk("无法读取文件：") + GbkOrAsIs(path) + Gbk("：") + FileReasonInChinese(file_));
     return false;
   }
   InputOptions options;

@@ -62,7 +62,15 @@ inline constexpr int kGrpcFramesChoice = 5;
 // The caption of a form as the list 组合框_输入形式 shows it; 二进制 for binary.
 std::string_view InputFormCaption(InputForm form);
 
-// The status line's text for an input refused.
+// The status line's text for an input refused (GBK):
+// "输入不是有效的Base64（第 2 字节）：“!”不是 Base64 字符".
 Text DescribeInputErrorForWindow(const MessageInputError& error);
+
+// Why an input was refused, as the window says it (GBK), without the form
+// and offset that DescribeInputErrorForWindow puts before a form's reason:
+// "“!”不是 Base64 字符", "gzip 数据无效：数据提前结束".
+Text InputReasonInChinese(const MessageInputError& error);
+// Why a file was not read (GBK): "文件不存在".
+Text FileReasonInChinese(const FileBytes& file);
 
 }  // namespace wirekit

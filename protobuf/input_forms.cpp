@@ -27,8 +27,24 @@ int HexValue(std::uint8_t c) {
 
 const std::uint8_t* Data(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
-MessageInputError FormError(InputForm form, std::size_t offset, std::string what) {
-  return {MessageInputError::Kind::kForm, form, offset, std::move(what)};
+MessageInputError Refusal(MessageInputError::Kind kind, InputForm form, std::size_t offset, InputFault fault,
+                          std::uint64_t value = 0) {
+  MessageInputError error;
+  error.kind = kind;
+  error.form = form;
+  error.offset = offset;
+  error.fault = fault;
+  error.value = value;
+  return error;
+}
+
+MessageInputError Worded(MessageInputError error) {
+  error.what = InputReasonInEnglish(error);
+  return error;
+}
+
+MessageInputError FormError(InputForm form, std::size_t offset, InputFault fault, std::uint64_t value = 0) {
+  return Worded(Refusal(MessageInputError::Kind::kForm, form, offset, fault, value));
 }
 
 FormResult ReadBase64(std::string_view text) {
@@ -38,7 +54,9 @@ FormResult ReadBase64(std::string_view text) {
   if (std::optional<Bytes> bytes = ReadStrictBase64(text, {.skip_white_space = true}, &error)) {
     result.bytes = std::move(*bytes);
   } else {
-    result.error = FormError(InputForm::kBase64, error.offset, std::move(error.what));
+    MessageInputError refused = Refusal(MessageInputError::Kind::kForm, InputForm::kBase64, error.offset, InputFault::kBase64);
+    refused.base64 = error;
+    result.error = Worded(std::move(refused));
   }
   return result;
 }
@@ -60,9 +78,9 @@ FormResult ReadEscaped(std::string_view text) {
   Bytes& out = result.bytes;
   out.resize(end - begin);  // an escape never gives more bytes than it has characters
   std::uint8_t* o = out.data();
-  auto fail = [&](std::size_t at, std::string what) {
+  auto fail = [&](std::size_t at, InputFault fault, std::uint64_t value = 0) {
     result.bytes.clear();
-    result.error = FormError(InputForm::kEscaped, at, std::move(what));
+    result.error = FormError(InputForm::kEscaped, at, fault, value);
     return std::move(result);
   };
   for (std::size_t i = begin; i < end;) {
@@ -73,7 +91,7 @@ FormResult ReadEscaped(std::string_view text) {
       continue;
     }
     const std::size_t at = i;
-    if (i + 1 >= end) return fail(at, "a backslash ends the text");
+    if (i + 1 >= end) return fail(at, InputFault::kBackslashAtEnd);
     const std::uint8_t e = s[i + 1];
     i += 2;
     switch (e) {
@@ -87,7 +105,7 @@ FormResult ReadEscaped(std::string_view text) {
       case '\\': case '\'': case '"': case '?': *o++ = e; continue;
       case 'x':
         if (i + 2 > end || !IsHexDigit(s[i]) || !IsHexDigit(s[i + 1])) {
-          return fail(at, "\\x needs two hexadecimal digits");
+          return fail(at, InputFault::kBadHexEscape);
         }
         *o++ = static_cast<std::uint8_t>(HexValue(s[i]) << 4 | HexValue(s[i + 1]));
         i += 2;
@@ -95,10 +113,10 @@ FormResult ReadEscaped(std::string_view text) {
       default:
         break;
     }
-    if (e < '0' || e > '7') return fail(at, "unknown escape \\" + std::string(1, static_cast<char>(e)));
+    if (e < '0' || e > '7') return fail(at, InputFault::kUnknownEscape, e);
     unsigned value = e - '0';
     for (int more = 0; more < 2 && i < end && s[i] >= '0' && s[i] <= '7'; ++more) value = value * 8 + (s[i++] - '0');
-    if (value > 0xFF) return fail(at, "octal escape above \\377");
+    if (value > 0xFF) return fail(at, InputFault::kOctalEscapeTooLarge);
     *o++ = static_cast<std::uint8_t>(value);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
@@ -119,7 +137,7 @@ FormResult ReadByteList(std::string_view text) {
   }
   std::size_t at = parsed.too_long_at;
   if (gbk) at = Gb18030ToUtf8(read.substr(0, at)).value_or(std::string(text.substr(0, at))).size();
-  result.error = FormError(InputForm::kBytes, at, "a number of four or more digits");
+  result.error = FormError(InputForm::kBytes, at, InputFault::kNumberTooLong);
   return result;
 }
 
@@ -206,6 +224,28 @@ std::optional<InputForm> InputFormNamed(std::string_view name) {
 
 std::string_view InputFormName(InputForm form) { return kFormNames[static_cast<std::size_t>(form)]; }
 
+std::string InputReasonInEnglish(const MessageInputError& error) {
+  const auto frame = [&error] {
+    return "gRPC frame " + std::to_string(error.frame) + " at byte " + std::to_string(error.offset) + ": ";
+  };
+  switch (error.fault) {
+    case InputFault::kBase64: return Base64ReasonInEnglish(error.base64);
+    case InputFault::kBackslashAtEnd: return "a backslash ends the text";
+    case InputFault::kBadHexEscape: return "\\x needs two hexadecimal digits";
+    case InputFault::kUnknownEscape: return "unknown escape \\" + std::string(1, static_cast<char>(error.value));
+    case InputFault::kOctalEscapeTooLarge: return "octal escape above \\377";
+    case InputFault::kNumberTooLong: return "a number of four or more digits";
+    case InputFault::kGzip:
+      return (error.frame == 0 ? std::string() : "gRPC frame " + std::to_string(error.frame) + ": ") +
+             InflateReasonInEnglish(error.inflate, error.zlib_reason, error.cap);
+    case InputFault::kFrameHeaderPastEnd: return frame() + "the 5-byte header runs past the end";
+    case InputFault::kFrameBadFlag: return frame() + "flag " + std::to_string(error.value) + " (only 0 and 1 exist)";
+    case InputFault::kFrameLengthPastEnd: return frame() + "length " + std::to_string(error.value) + " runs past the end";
+    case InputFault::kFrameCompressed: return frame() + "compressed (flag 1); inflate it with --gunzip";
+  }
+  return {};
+}
+
 std::string DescribeInputError(const MessageInputError& error) {
   switch (error.kind) {
     case MessageInputError::Kind::kForm:
@@ -274,10 +314,15 @@ MessageInput PrepareMessageInput(std::span<const std::uint8_t> input, const Inpu
   }
 
   std::size_t budget = kInflateCap;
-  auto inflate = [&](std::span<const std::uint8_t> gzip, ByteBuffer& into, const std::string& where) {
+  auto inflate = [&](std::span<const std::uint8_t> gzip, ByteBuffer& into, std::size_t frame) {
     InflateResult inflated = GunzipBytes(gzip, budget);
     if (!inflated.ok()) {
-      result.error_ = MessageInputError{MessageInputError::Kind::kGzip, result.form_, 0, where + inflated.error};
+      MessageInputError error = Refusal(MessageInputError::Kind::kGzip, result.form_, 0, InputFault::kGzip);
+      error.frame = frame;
+      error.inflate = inflated.fault;
+      error.zlib_reason = std::move(inflated.zlib_reason);
+      error.cap = inflated.cap;
+      result.error_ = Worded(std::move(error));
       return false;
     }
     budget -= inflated.bytes.size();
@@ -290,7 +335,7 @@ MessageInput PrepareMessageInput(std::span<const std::uint8_t> input, const Inpu
   const bool inflate_whole = options.grpc ? LooksLikeGzip(bytes) && (options.gunzip || options.form == InputForm::kAuto)
                                           : options.gunzip || (options.form == InputForm::kAuto && LooksLikeGzip(bytes));
   if (inflate_whole) {
-    if (!inflate(bytes, result.inflated_, "")) return result;
+    if (!inflate(bytes, result.inflated_, 0)) return result;
     bytes = result.inflated_.bytes();
   }
   if (!options.grpc) {
@@ -303,20 +348,21 @@ MessageInput PrepareMessageInput(std::span<const std::uint8_t> input, const Inpu
   std::vector<std::span<const std::uint8_t>> frames;
   std::vector<std::uint8_t> compressed;
   for (std::size_t at = 0; at < bytes.size();) {
-    auto refuse = [&](const std::string& why) {
-      const std::string frame = "gRPC frame " + std::to_string(frames.size() + 1) + " at byte " + std::to_string(at);
-      result.error_ = MessageInputError{MessageInputError::Kind::kFrames, result.form_, at, frame + ": " + why};
+    auto refuse = [&](InputFault fault, std::uint64_t value = 0) {
+      MessageInputError error = Refusal(MessageInputError::Kind::kFrames, result.form_, at, fault, value);
+      error.frame = frames.size() + 1;
+      result.error_ = Worded(std::move(error));
       return std::move(result);
     };
-    if (bytes.size() - at < kFrameHeader) return refuse("the 5-byte header runs past the end");
+    if (bytes.size() - at < kFrameHeader) return refuse(InputFault::kFrameHeaderPastEnd);
     const std::uint8_t flag = bytes[at];
-    if (flag > kCompressedFlag) return refuse("flag " + std::to_string(flag) + " (only 0 and 1 exist)");
+    if (flag > kCompressedFlag) return refuse(InputFault::kFrameBadFlag, flag);
     const std::uint32_t length = std::uint32_t{bytes[at + 1]} << 24 | std::uint32_t{bytes[at + 2]} << 16 |
                                  std::uint32_t{bytes[at + 3]} << 8 | bytes[at + 4];
     if (length > bytes.size() - at - kFrameHeader) {
-      return refuse("length " + std::to_string(length) + " runs past the end");
+      return refuse(InputFault::kFrameLengthPastEnd, length);
     }
-    if (flag == kCompressedFlag && !options.gunzip) return refuse("compressed (flag 1); inflate it with --gunzip");
+    if (flag == kCompressedFlag && !options.gunzip) return refuse(InputFault::kFrameCompressed);
     frames.push_back(bytes.subspan(at + kFrameHeader, length));
     compressed.push_back(flag);
     at += kFrameHeader + length;
@@ -328,7 +374,7 @@ MessageInput PrepareMessageInput(std::span<const std::uint8_t> input, const Inpu
       continue;
     }
     result.frames_.emplace_back();
-    if (!inflate(frames[k], result.frames_.back(), "gRPC frame " + std::to_string(k + 1) + ": ")) {
+    if (!inflate(frames[k], result.frames_.back(), k + 1)) {
       result.messages_.clear();
       return result;
     }

@@ -41,7 +41,9 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/strict_base64.h"
 #include "platform/byte_buffer.h"
+#include "platform/gzip_inflater.h"
 #include "platform/text.h"
 
 namespace wirekit {
@@ -55,6 +57,22 @@ InputForm InputFormOfChoice(int index);
 std::optional<InputForm> InputFormNamed(std::string_view name);
 std::string_view InputFormName(InputForm form);
 
+// What exactly is wrong, with the values the sentences name.
+enum class InputFault : std::uint8_t {
+  kBase64,               // base64: `base64` says why
+  kBackslashAtEnd,       // escaped: a backslash ends the text
+  kBadHexEscape,         // escaped: \x without two hexadecimal digits
+  kUnknownEscape,        // escaped: `value` is the byte after the backslash
+  kOctalEscapeTooLarge,  // escaped: an octal escape above \377
+  kNumberTooLong,        // bytes: a number of four or more digits
+  kGzip,                 // `inflate` says why; `frame` is the compressed frame's number, 0 for the whole input
+  kFrameHeaderPastEnd,   // gRPC frame `frame` at `offset`: its 5-byte header runs past the end
+  kFrameBadFlag,         // ... its flag `value` is neither 0 nor 1
+  kFrameLengthPastEnd,   // ... its length `value` runs past the end
+  kFrameCompressed,      // ... it is compressed (flag 1) and inflating frames was not asked for
+};
+inline constexpr int kInputFaultCount = static_cast<int>(InputFault::kFrameCompressed) + 1;
+
 struct MessageInputError {
   enum class Kind {
     kForm,    // the input is not valid in its form: `form` and `offset` say where
@@ -64,8 +82,19 @@ struct MessageInputError {
   Kind kind = Kind::kForm;
   InputForm form = InputForm::kHex;
   std::size_t offset = 0;
-  std::string what;  // English, e.g. "'!' is not a base64 character"
+  InputFault fault = InputFault::kBase64;
+  std::uint64_t value = 0;
+  std::size_t frame = 0;  // from 1
+  StrictBase64Error base64;
+  InflateFault inflate = InflateFault::kNone;
+  std::string zlib_reason;
+  std::size_t cap = 0;
+  std::string what;  // English (InputReasonInEnglish), e.g. "'!' is not a base64 character"
 };
+
+// The reason in English, without the form and offset: "'!' is not a base64
+// character", "gRPC frame 3 at byte 13: compressed (flag 1); inflate it with --gunzip".
+std::string InputReasonInEnglish(const MessageInputError& error);
 
 // One line for the command line, e.g.
 // "not valid base64 at byte 12: '!' is not a base64 character".

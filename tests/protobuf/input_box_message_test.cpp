@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -127,7 +129,33 @@ TEST_F(InputFormChoiceTest, GrpcFramesShowOneItemEach) {
   window_.SetText(kInputBox, "00 00000009 08");  // a frame longer than the input
   ASSERT_TRUE(Click(kDeserialiseButton));
   EXPECT_EQ(window_.TreeItemCount(), 0);
-  EXPECT_NE(window_.GetText(kStatusLabel), "");
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("gRPC 第 1 帧（第 0 字节）：长度 9 超出了数据末尾"));
+}
+
+// The window has no switch for inflating: a compressed frame is inflated,
+// and gzip data that does not inflate says why in the frame's words.
+TEST_F(InputFormChoiceTest, CompressedFramesAreInflated) {
+  const auto frame = [](std::uint8_t flag, const std::string& payload) {
+    std::string bytes(1, static_cast<char>(flag));
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(payload.size() >> shift);
+    return bytes + payload;
+  };
+  const auto hex = [](const std::string& bytes) {
+    return Text(WriteInputForm({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, InputForm::kHex));
+  };
+  window_.SetChoice(kInputFormList, kGrpcFramesChoice);
+  window_.SetText(kInputBox, hex(frame(0, "\x08\x01") + frame(1, testing::Gzip("\x08\x96\x01"))));
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  const std::vector<Text> second = TreeOfHex("089601");
+  ASSERT_EQ(window_.TreeItemCount(), 2 + static_cast<int>(TreeOfHex("0801").size() + second.size()));
+  EXPECT_EQ(window_.TreeItemText(window_.TreeItemCount() - 1), second.back());
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("自动识别为 十六进制"));
+
+  const std::string gzip = testing::Gzip("\x08\x96\x01");
+  window_.SetText(kInputBox, hex(frame(0, "") + frame(1, gzip.substr(0, gzip.size() - 4))));
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  EXPECT_EQ(window_.TreeItemCount(), 0);
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("gRPC 第 2 帧的 gzip 数据无效：数据提前结束"));
 }
 
 // The frames are no one message: what was decoded before is current no
@@ -156,7 +184,7 @@ TEST_F(InputFormChoiceTest, RefusedInputEmptiesTheTreeAndSaysWhyOnTheStatusLine)
   ASSERT_TRUE(Click(kDeserialiseButton));
   EXPECT_EQ(window_.TreeItemCount(), 0);
   EXPECT_EQ(window_.current_page(), 1);
-  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("输入不是有效的Base64（第 2 字节）：'!' is not a base64 character"));
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("输入不是有效的Base64（第 2 字节）：“!”不是 Base64 字符"));
 
   // Generating code from it leaves the clipboard alone.
   window_.SetClipboard("before");
@@ -167,7 +195,7 @@ TEST_F(InputFormChoiceTest, RefusedInputEmptiesTheTreeAndSaysWhyOnTheStatusLine)
   window_.SetChoice(kInputFormList, 4);  // 字节集
   window_.SetText(kInputBox, Gbk("{中,1234}"));
   ASSERT_TRUE(Click(kDeserialiseButton));
-  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("输入不是有效的字节集（第 5 字节）：a number of four or more digits"));
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("输入不是有效的字节集（第 5 字节）：数字不能有四位或更多位"));
 }
 
 TEST_F(InputFormChoiceTest, AFileIsDecodedWithoutTouchingTheInputBox) {
@@ -191,7 +219,7 @@ TEST_F(InputFormChoiceTest, AFileIsDecodedWithoutTouchingTheInputBox) {
 
   DeserialiseFile(window_, "/nonexistent/capture.bin");
   EXPECT_EQ(window_.TreeItemCount(), 0);
-  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("无法读取文件：/nonexistent/capture.bin: No such file or directory"));
+  EXPECT_EQ(window_.GetText(kStatusLabel), Gbk("无法读取文件：/nonexistent/capture.bin：文件不存在"));
 }
 
 // The message a file brought is the current one: builder code describes the
@@ -208,6 +236,96 @@ TEST_F(InputFormChoiceTest, BuilderCodeDescribesTheFileLastOpened) {
   ASSERT_TRUE(Click(kDeserialiseButton));
   ASSERT_TRUE(Click(kMenuGenerateCode));
   EXPECT_NE(window_.clipboard()->find("pb.setVarint (\xA1\xB0" "08\xA1\xB1, 1)"), std::string::npos);
+}
+
+// Whether `text` (GBK) says something in Chinese and no English word: runs
+// of three or more ASCII letters are names only (gzip, gRPC, Base64, URL, MiB).
+bool SaysItInChinese(const Text& text) {
+  bool chinese = false;
+  std::string word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const auto c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    if (std::isalpha(c) != 0) {
+      word += static_cast<char>(c);
+      continue;
+    }
+    if (word.size() >= 3 && word != "gzip" && word != "gRPC" && word != "Base" && word != "URL" && word != "MiB") {
+      return false;
+    }
+    word.clear();
+    if (c >= 0x80) {
+      chinese = true;
+      ++i;  // the second byte of a GBK character may be a letter
+    }
+  }
+  return chinese;
+}
+
+// Every fault of the input, of gzip and of reading a file has a Chinese
+// sentence in the window.
+TEST(InputReasons, EveryFaultIsSaidInChinese) {
+  const auto said = [](const MessageInputError& error) {
+    const Text sentence = DescribeInputErrorForWindow(error);
+    EXPECT_TRUE(SaysItInChinese(sentence)) << static_cast<int>(error.fault) << ": " << sentence;
+  };
+  for (int f = 0; f < kInputFaultCount; ++f) {
+    MessageInputError error;
+    error.fault = InputFault(f);
+    error.value = 'q';
+    said(error);
+  }
+  for (int f = 0; f < kBase64FaultCount; ++f) {
+    MessageInputError error;
+    error.base64.fault = Base64Fault(f);
+    error.base64.byte = 0xE4;
+    said(error);
+  }
+  for (int f = 1; f < kInflateFaultCount; ++f) {
+    MessageInputError error;
+    error.kind = MessageInputError::Kind::kGzip;
+    error.fault = InputFault::kGzip;
+    error.inflate = InflateFault(f);
+    said(error);
+  }
+  for (int f = 1; f < kFileFaultCount; ++f) {
+    FileBytes file;
+    file.fault = FileFault(f);
+    file.system_error = f == 1 ? EXDEV : 0;
+    EXPECT_TRUE(SaysItInChinese(FileReasonInChinese(file))) << f << ": " << FileReasonInChinese(file);
+  }
+}
+
+// The faults as real input gives them: the values they name, and zlib's
+// words sorted into header, check and data.
+TEST(InputReasons, RealFaultsNameWhatTheyFound) {
+  std::string bad_check = testing::Gzip("\x08\x01");
+  bad_check[bad_check.size() - 8] ^= 1;  // the CRC-32 in the trailer
+  std::string truncated = testing::Gzip("\x08\x01");
+  truncated.resize(truncated.size() - 1);
+  const struct {
+    std::string input;
+    InputOptions options;
+    std::string said;  // UTF-8
+  } cases[] = {
+      {"CJ\xE4\xB8\xAD", {.form = InputForm::kBase64}, "输入不是有效的Base64（第 2 字节）：字节 E4 不是 Base64 字符"},
+      {"CJYB-_+/", {.form = InputForm::kBase64},
+       "输入不是有效的Base64（第 6 字节）：“+”与第 4 字节混用了 URL 安全字母表和标准字母表"},
+      {"CJY=A", {.form = InputForm::kBase64}, "输入不是有效的Base64（第 4 字节）：填充之后还有“A”"},
+      {"ab\\q", {.form = InputForm::kEscaped}, "输入不是有效的转义字符串（第 2 字节）：不认识的转义 \\q"},
+      {"a\\\xE4\xB8\xAD", {.form = InputForm::kEscaped},
+       "输入不是有效的转义字符串（第 1 字节）：不认识的转义：反斜杠后面是字节 E4"},
+      {"\x08\x01", {.form = InputForm::kBinary, .gunzip = true}, "gzip 数据无效：头部无效"},
+      {bad_check, {.form = InputForm::kBinary, .gunzip = true}, "gzip 数据无效：校验和不符"},
+      {truncated, {.form = InputForm::kBinary, .gunzip = true}, "gzip 数据无效：数据提前结束"},
+      {std::string("\x05\0\0\0\0", 5), {.form = InputForm::kBinary, .grpc = true},
+       "gRPC 第 1 帧（第 0 字节）：标志 5 无效（只有 0 和 1）"},
+  };
+  for (const auto& c : cases) {
+    const MessageInput input =
+        PrepareMessageInput({reinterpret_cast<const std::uint8_t*>(c.input.data()), c.input.size()}, c.options);
+    ASSERT_TRUE(input.error()) << c.said;
+    EXPECT_EQ(DescribeInputErrorForWindow(*input.error()), Gbk(c.said));
+  }
 }
 
 }  // namespace

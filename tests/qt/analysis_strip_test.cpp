@@ -67,7 +67,7 @@ TEST_F(AnalysisStripTest, TheChosenFormReadsTheInputBox) {
   Widget<QPlainTextEdit>(kInputBox)->setPlainText(QStringLiteral("CJ!B"));
   Click(kDeserialiseButton);
   EXPECT_EQ(w().tree_model()->rowCount(), 0);
-  EXPECT_EQ(Status(), QStringLiteral("输入不是有效的Base64（第 2 字节）：'!' is not a base64 character"));
+  EXPECT_EQ(Status(), QStringLiteral("输入不是有效的Base64（第 2 字节）：“!”不是 Base64 字符"));
 }
 
 TEST_F(AnalysisStripTest, TheOpenFileButtonAndADropDecodeTheFile) {

@@ -28,6 +28,7 @@
 #include "window/window_description.h"
 #include "convert/bytes_helper.h"
 #include "platform/address_sanitizer.h"
+#include "platform/encoding.h"
 #include "protobuf/protobuf_commands.h"
 #include "tests/support/gzip_data.h"
 #include "tests/support/nested_message.h"
@@ -132,7 +133,7 @@ TEST(HostileInput, GzipBombIsRefusedAtTheCap) {
                  MemoryWindow w;
                  DeserialiseFile(w, path.string());
                  const Text status = w.GetText(kStatusLabel);
-                 return w.TreeItemCount() == 0 && status.find("larger than 1024 MiB") != Text::npos;
+                 return w.TreeItemCount() == 0 && status == Utf8ToGb18030("gzip 数据无效：解压后超过 1024 MiB").value();
                }),
                1024 + 64);
   std::filesystem::remove(path);
