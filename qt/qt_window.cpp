@@ -324,7 +324,7 @@ void QtWindow::BuildControl(const ControlDescription& description, QWidget* page
       c.widget = c.check_box;
       break;
     case ControlKind::kList:
-      c.list = new QComboBox(page);
+      c.list = name == kSchemaTypeList ? new TypeList(page) : new QComboBox(page);
       for (std::string_view entry : ListEntries(name)) c.list->addItem(Utf8(entry));
       connect(c.list, &QComboBox::currentIndexChanged, this, [this, name](int index) { RememberChoice(name, index); });
       c.widget = c.list;

@@ -9,7 +9,8 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStringList>
-#include <filesystem>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "protobuf/decode_choices.h"
 #include "qt/qt_window.h"
@@ -43,6 +44,18 @@ std::vector<std::string> FoldersAbove(const std::vector<std::string>& files) {
 }
 
 }  // namespace
+
+void TypeList::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  // The style draws the label a pixel or two inside the field.
+  option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideLeft, field.width() - 4);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
 
 SchemaStrip::SchemaStrip(QComboBox* types) : types_(types) {
   ChooseSchemaType({});
@@ -117,6 +130,7 @@ const google::protobuf::Descriptor* SchemaStrip::ChosenType() const {
 }
 
 void SchemaStrip::ChoiceChanged() {
+  types_->setToolTip(types_->currentIndex() > 0 ? types_->currentText() : QString());
   Remember();
   const google::protobuf::Descriptor* type = ChosenType();
   SchemaChoice choice;

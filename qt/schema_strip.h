@@ -20,13 +20,24 @@
 
 #include "schema/proto_schema.h"
 
-class QComboBox;
+#include <QComboBox>
 
 namespace google::protobuf {
 class Descriptor;
 }
 
 namespace wirekit {
+
+// The list 组合框_结构: a type's full name too long for the box shows its
+// end, the type's own name ("…feed.v1.Item"), where a plain list would show
+// the package every entry shares; the chosen name whole is its tool tip.
+class TypeList : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 class SchemaStrip {
  public:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QStandardPaths>
 #include <filesystem>
@@ -96,6 +97,22 @@ TEST_F(SchemaStripTest, RememberedFilesThatNoLongerLoadAreSaidAndForgotten) {
   window_->set_test_mode(true);
   EXPECT_EQ(w().schema_strip().files(), std::vector<std::string>{kept});
   EXPECT_EQ(Widget<QLabel>(kStatusLabel)->text(), QString());
+}
+
+// Types of one package share a beginning longer than the list is wide: the
+// list shows each chosen type's own end, and its tool tip the whole name.
+TEST_F(SchemaStripTest, ALongTypeNameShowsItsEndAndWholeInTheToolTip) {
+  w().set_schema_choice(
+      {folder_.Write("feed.proto", "syntax = \"proto2\"; package acme.feed.v1; message Item {} message Feed {}")});
+  Click(kLoadSchemaButton);
+  auto* list = Widget<QComboBox>(kSchemaTypeList);
+  list->setCurrentText(QStringLiteral("acme.feed.v1.Item"));
+  const QImage item = list->grab().toImage();
+  EXPECT_EQ(list->toolTip(), QStringLiteral("acme.feed.v1.Item"));
+  list->setCurrentText(QStringLiteral("acme.feed.v1.Feed"));
+  EXPECT_NE(list->grab().toImage(), item);
+  list->setCurrentIndex(0);
+  EXPECT_EQ(list->toolTip(), QString());
 }
 
 TEST_F(SchemaStripTest, InferredTypesGoToTheUsersOwnFileWhichProtocAccepts) {
