@@ -4,10 +4,13 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <set>
 
@@ -125,11 +128,35 @@ std::string TypeText(const pb::FieldDescriptor* field) {
 
 }  // namespace
 
+// The folders' files, and the well-known types (google/protobuf/
+// timestamp.proto, any.proto, ...) where no folder holds them, as protoc
+// finds them without an -I: their text printed from the descriptors built
+// into the protobuf library.
+class WithWellKnownTypes : public pb::compiler::SourceTree {
+ public:
+  explicit WithWellKnownTypes(pb::compiler::DiskSourceTree& folders) : folders_(folders) {}
+
+  pb::io::ZeroCopyInputStream* Open(const std::string& filename) override {
+    if (pb::io::ZeroCopyInputStream* found = folders_.Open(filename)) return found;
+    if (!filename.starts_with("google/protobuf/")) return nullptr;
+    const pb::FileDescriptor* built = pb::DescriptorPool::generated_pool()->FindFileByName(filename);
+    if (built == nullptr) return nullptr;
+    const std::string& text = texts_.emplace_back(built->DebugString());
+    return new pb::io::ArrayInputStream(text.data(), static_cast<int>(text.size()));
+  }
+  std::string GetLastErrorMessage() override { return folders_.GetLastErrorMessage(); }
+
+ private:
+  pb::compiler::DiskSourceTree& folders_;
+  std::deque<std::string> texts_;  // the printed files, read while the importer parses them
+};
+
 struct ProtoSchema::Compiler {
   pb::compiler::DiskSourceTree tree;
+  WithWellKnownTypes source{tree};
   std::vector<std::string> errors;
   CollectErrors collector{errors};
-  pb::compiler::Importer importer{&tree, &collector};
+  pb::compiler::Importer importer{&source, &collector};
 };
 
 ProtoSchema::ProtoSchema() = default;

@@ -46,6 +46,26 @@ TEST(ProtoSchemaTest, FindsTypesOfFilesAndImportsByFullOrShortName) {
   }
 }
 
+// protoc finds the well-known types without an -I; so does the schema,
+// unless a folder holds a file of that name.
+TEST(ProtoSchemaTest, WellKnownTypesAreFoundWithoutAFolder) {
+  SchemaFolder folder;
+  const std::string event = folder.Write(
+      "event.proto",
+      "syntax = \"proto3\"; import \"google/protobuf/timestamp.proto\"; import \"google/protobuf/any.proto\";\n"
+      "message Event { google.protobuf.Timestamp at = 1; google.protobuf.Any detail = 2; }");
+  ProtoSchema schema;
+  ASSERT_EQ(schema.LoadProtoFiles({event}, {}), std::vector<std::string>{});
+  const google::protobuf::Descriptor* type = schema.FindMessageType("Event");
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->FindFieldByName("at")->message_type()->full_name(), "google.protobuf.Timestamp");
+  EXPECT_EQ(schema.MessageTypeNames(), std::vector<std::string>{"Event"});
+
+  folder.Write("google/protobuf/timestamp.proto", "syntax = \"proto3\"; package google.protobuf; message Timestamp {}");
+  ASSERT_EQ(schema.LoadProtoFiles({event}, {}), std::vector<std::string>{});
+  EXPECT_EQ(schema.FindMessageType("google.protobuf.Timestamp")->field_count(), 0);
+}
+
 TEST(ProtoSchemaTest, AFileReachedTwiceIsOneFile) {
   SchemaFolder folder;
   folder.Write("lib/a.proto", "syntax = \"proto2\"; message A { optional int32 v = 1; }");
