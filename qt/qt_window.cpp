@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QDir>
 #include <QMimeData>
 #include <QFontDatabase>
@@ -541,14 +542,14 @@ void QtWindow::InferSchemaFromMessage() {
     SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text()) + gbk_tail);
   };
   if (samples.empty()) return say("推断结构失败：没有当前消息");
-  const UserSchemaChange change = AddInferredType(ReadUserSchema(), samples);
+  const UserSchemaChange change = AddInferredType(ReadSchemaFile(SchemaStrip::UserSchemaPath()), samples);
   if (change.type_name.empty() && !change.left_out.empty()) {
     const std::size_t k = change.left_out.front().first;
     const std::string which =
         frames ? "第 " + std::to_string(k + 1) + " 帧（共 " + std::to_string(samples.size()) + " 帧）" : "";
     return say("推断结构失败：" + which, NotMessageInChinese(change.left_out.front().second));
   }
-  WriteUserSchema(change, "推断结构失败：");
+  WriteSchemaFile(SchemaStrip::UserSchemaPath(), change, "推断结构失败：");
 }
 
 void QtWindow::ExportUserSchema() {
@@ -1015,29 +1016,21 @@ void QtWindow::AddFieldSchemaItems(QMenu& menu) {
   connect(name, &QAction::triggered, this, [this, path, shown] { NameField(path, shown); });
 }
 
-std::optional<std::string> QtWindow::TypeToChange(const std::string& failure) {
+QtWindow::SchemaTarget QtWindow::ChangeTarget() const {
   const google::protobuf::Descriptor* chosen = schema_strip_->ChosenType();
-  if (chosen == nullptr) return std::string();
-  if (schema_strip_->ChosenTypeIsUsers()) return chosen->full_name();
-  // A file the user loaded is the user's own writing, kept as it is: the
-  // library would print it anew, without some of its comments and layout.
-  SetText(kStatusLabel, Utf8ToGb18030(failure + "类型 " + chosen->full_name() + " 在载入的文件 " +
-                                      schema_strip_->ChosenTypeFile() + " 中声明，只有自己的结构文件才会被改写")
-                            .value_or(Text()));
-  return std::nullopt;
+  if (chosen == nullptr) return {"", SchemaStrip::UserSchemaPath(), nullptr};
+  if (schema_strip_->ChosenTypeIsUsers()) return {chosen->full_name(), SchemaStrip::UserSchemaPath(), nullptr};
+  return {chosen->full_name(), schema_strip_->ChosenTypeFile(), chosen->file()};
 }
 
 void QtWindow::ReadFieldAs(const std::vector<FieldStep>& path, FieldReading reading) {
-  const std::string failure = "读作失败：";
-  const std::optional<std::string> type = TypeToChange(failure);
-  if (!type) return;
-  WriteUserSchema(SetFieldReading(ReadUserSchema(), *type, path, reading), failure);
+  const SchemaTarget target = ChangeTarget();
+  WriteSchemaFile(target.file, SetFieldReading(ReadSchemaFile(target.file), target.type, path, reading, target.loaded),
+                  "读作失败：");
 }
 
 void QtWindow::NameField(const std::vector<FieldStep>& path, FieldReading new_reading) {
-  const std::string failure = "命名失败：";
-  const std::optional<std::string> type = TypeToChange(failure);
-  if (!type) return;
+  const SchemaTarget target = ChangeTarget();
   std::string offered;
   const google::protobuf::Descriptor* declaring = schema_strip_->ChosenType();
   for (std::size_t i = 0; declaring != nullptr && i < path.size(); ++i) {
@@ -1045,34 +1038,37 @@ void QtWindow::NameField(const std::vector<FieldStep>& path, FieldReading new_re
     if (field != nullptr && i + 1 == path.size()) offered = field->name();
     declaring = field != nullptr ? field->message_type() : nullptr;
   }
-  const std::string current = ReadUserSchema();
+  const std::string current = ReadSchemaFile(target.file);
   UserSchemaChange change;
-  const auto answer = AskValue(Utf8ToGb18030("命名").value_or(Text()), Utf8ToGb18030(offered).value_or(Text()),
-                               [&](std::string_view gbk) {
-                                 change = SetFieldName(current, *type, path, Gb18030ToUtf8(gbk).value_or(""), new_reading);
-                                 return Text(Utf8ToGb18030(change.error).value_or(Text()));
-                               });
-  if (answer) WriteUserSchema(change, failure);
+  const auto answer =
+      AskValue(Utf8ToGb18030("命名").value_or(Text()), Utf8ToGb18030(offered).value_or(Text()), [&](std::string_view gbk) {
+        change = SetFieldName(current, target.type, path, Gb18030ToUtf8(gbk).value_or(""), new_reading, target.loaded);
+        return Text(Utf8ToGb18030(change.error).value_or(Text()));
+      });
+  if (answer) WriteSchemaFile(target.file, change, "命名失败：");
 }
 
-std::string QtWindow::ReadUserSchema() {
-  QFile file(QFile::decodeName(SchemaStrip::UserSchemaPath().c_str()));
+std::string QtWindow::ReadSchemaFile(const std::string& path) {
+  QFile file(QFile::decodeName(path.c_str()));
   return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-void QtWindow::WriteUserSchema(const UserSchemaChange& change, const std::string& failure) {
+void QtWindow::WriteSchemaFile(const std::string& path, const UserSchemaChange& change, const std::string& failure) {
   const auto say = [this](const std::string& utf8) { SetText(kStatusLabel, Utf8ToGb18030(utf8).value_or(Text())); };
   if (!change.error.empty()) return say(failure + change.error);
-  const std::string path = SchemaStrip::UserSchemaPath();
-  QFile file(QFile::decodeName(path.c_str()));
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(change.text.data(), static_cast<qint64>(change.text.size())) != static_cast<qint64>(change.text.size())) {
+  // Written whole or not at all: a file the user wrote is not left cut short.
+  QSaveFile file(QFile::decodeName(path.c_str()));
+  QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(change.text.data(), static_cast<qint64>(change.text.size())) != static_cast<qint64>(change.text.size()) ||
+      !file.commit()) {
     return say(failure + "不能写入 " + path);
   }
-  file.close();
+  // A file the user loaded is loaded already; the user's own file may not be yet.
   std::vector<std::string> files = schema_strip_->files();
-  if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+  if (path == SchemaStrip::UserSchemaPath() && std::find(files.begin(), files.end(), path) == files.end()) {
+    files.push_back(path);
+  }
   const std::vector<std::string> errors = schema_strip_->Load(files, change.type_name);
   if (!errors.empty()) return say("结构载入失败：" + errors.front());
 }

@@ -67,6 +67,10 @@ class QLineEdit;
 class QMenu;
 class QTabBar;
 
+namespace google::protobuf {
+class FileDescriptor;
+}
+
 namespace wirekit {
 
 class BytePane;
@@ -260,26 +264,29 @@ class QtWindow : public QWidget, public Window {
   void ExportUserSchema();
   // On a field's header line, the popup menu's 读作 ▸ (the readings that fit
   // the field's wire type) and 命名… (a group's name follows its type: none).
-  // Each writes into the chosen type, or a new type for 无, in the user's own
-  // schema file (a type of a file the user loaded is not written: the status
-  // line says so), which is loaded again with the type chosen, so the tree is
-  // decoded again with it.
+  // Each writes into the chosen type (ChangeTarget), the file is loaded again
+  // with the type chosen, and so the tree is decoded again with it.
   void AddFieldSchemaItems(QMenu& menu);
   void ReadFieldAs(const std::vector<FieldStep>& path, FieldReading reading);
   // 命名…'s dialog offers the field's declared name; a name refused is said
   // in the dialog, which stays open. `new_reading` declares a field the
   // type does not declare yet.
   void NameField(const std::vector<FieldStep>& path, FieldReading new_reading);
-  // The full name of the type 读作 and 命名 change: the chosen type, empty
-  // for 无; nothing, with the status line saying why, for a type declared in
-  // a file the user loaded.
-  std::optional<std::string> TypeToChange(const std::string& failure);
-  // The user's own schema file's text (empty when there is none yet).
-  static std::string ReadUserSchema();
-  // Writes a change into the user's own file, loads it with the files loaded
-  // so far and chooses the type it made or changed; the status line says why
-  // when the change, the writing or the loading failed.
-  void WriteUserSchema(const UserSchemaChange& change, const std::string& failure);
+  // Where 读作 and 命名 write: the chosen type in the file that declares it
+  // (`loaded` set for a file the user loaded, whose text is kept as written
+  // around the change); for 无, a new type in the user's own file.
+  struct SchemaTarget {
+    std::string type;  // full name; empty: a new type
+    std::string file;
+    const google::protobuf::FileDescriptor* loaded = nullptr;
+  };
+  SchemaTarget ChangeTarget() const;
+  // A schema file's text (empty when there is none yet).
+  static std::string ReadSchemaFile(const std::string& path);
+  // Writes a change into the schema file at `path`, loads it with the files
+  // loaded so far and chooses the type it made or changed; the status line
+  // says why when the change, the writing or the loading failed.
+  void WriteSchemaFile(const std::string& path, const UserSchemaChange& change, const std::string& failure);
   // The first local file a drag carries, or empty.
   static std::string DraggedFile(const QMimeData* data);
   // Publishes the items added and applies the expansions asked for.

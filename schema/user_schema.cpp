@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "schema/proto_inference.h"
@@ -26,10 +27,10 @@ class FirstError : public pb::io::ErrorCollector {
   std::string text;
 };
 
-// The file's text as the library's parser reads it, comments kept as source
-// code info, named user.proto, proto2 unless it says otherwise. Answers the
-// parser's first error, empty on success.
-std::string ParseUserFile(std::string_view text, pb::FileDescriptorProto& file) {
+// The file's text as the library's parser reads it, comments and places
+// kept as source code info. Answers the parser's first error, empty on
+// success.
+std::string ParseProtoText(std::string_view text, pb::FileDescriptorProto& file) {
   FirstError errors;
   pb::io::ArrayInputStream stream(text.data(), static_cast<int>(text.size()));
   pb::io::Tokenizer tokenizer(&stream, &errors);
@@ -39,6 +40,12 @@ std::string ParseUserFile(std::string_view text, pb::FileDescriptorProto& file) 
   if (!blank && (!parser.Parse(&tokenizer, &file) || !errors.text.empty())) {
     return errors.text.empty() ? "cannot parse" : errors.text;
   }
+  return {};
+}
+
+// The same, named user.proto, proto2 unless it says otherwise.
+std::string ParseUserFile(std::string_view text, pb::FileDescriptorProto& file) {
+  if (std::string error = ParseProtoText(text, file); !error.empty()) return error;
   file.set_name("user.proto");
   if (file.syntax().empty()) file.set_syntax("proto2");
   return {};
@@ -166,9 +173,28 @@ struct Scope {
   const pb::Descriptor* before = nullptr;
 };
 
+// Text put in place of [at, at + removed) of a file's text.
+struct TextEdit {
+  std::size_t at = 0;
+  std::size_t removed = 0;
+  std::string inserted;
+};
+
 class FieldChanger {
  public:
-  explicit FieldChanger(std::string_view current) { error_ = ParseUserFile(current, file_); }
+  // The user's own file (`loaded` nullptr), or the text of a file the user
+  // loaded, `loaded` as the schema loaded it (its imports are taken from it).
+  FieldChanger(std::string_view current, const pb::FileDescriptor* loaded) : loaded_(loaded) {
+    if (loaded == nullptr) {
+      error_ = ParseUserFile(current, file_);
+      return;
+    }
+    error_ = ParseProtoText(current, file_);
+    file_.set_name(loaded->name());
+    AddImports(pool_);
+    before_ = file_;
+    text_ = current;
+  }
 
   // The scope of the chosen type, or of a new top-level type for none.
   std::optional<Scope> Start(std::string_view type_name) {
@@ -187,8 +213,8 @@ class FieldChanger {
       created->set_name(FreeTopLevelName(file_));
       return Scope{created, prefix + created->name(), nullptr};
     }
-    const pb::Descriptor* type = built_->FindMessageTypeByName(std::string(type_name));
-    if (type == nullptr) {
+    const pb::Descriptor* type = pool_.FindMessageTypeByName(std::string(type_name));
+    if (type == nullptr || type->file() != built_) {
       error_ = "结构文件中没有类型 " + std::string(type_name);
       return std::nullopt;
     }
@@ -298,6 +324,7 @@ class FieldChanger {
 
   UserSchemaChange Finish(const std::string& type_name) {
     if (!error_.empty()) return {"", "", error_};
+    if (loaded_ != nullptr) return Splice(type_name);
     const PrintedProto printed = PrintProtoFile(file_);
     if (!printed.error.empty()) {
       std::string why = printed.error;
@@ -310,21 +337,204 @@ class FieldChanger {
   const std::string& error() const { return error_; }
 
  private:
-  bool Build(const pb::FileDescriptorProto& file, std::string& errors) {
-    class Collector : public pb::DescriptorPool::ErrorCollector {
-     public:
-      explicit Collector(std::string& out) : out_(out) {}
-      void AddError(const std::string& file, const std::string& element, const pb::Message*, ErrorLocation,
-                    const std::string& message) override {
-        if (out_.empty()) out_ = (element.empty() ? file : element) + ": " + message;
-      }
+  class Collector : public pb::DescriptorPool::ErrorCollector {
+   public:
+    explicit Collector(std::string& out) : out_(out) {}
+    void AddError(const std::string& file, const std::string& element, const pb::Message*, ErrorLocation,
+                  const std::string& message) override {
+      if (out_.empty()) out_ = (element.empty() ? file : element) + ": " + message;
+    }
 
-     private:
-      std::string& out_;
-    };
+   private:
+    std::string& out_;
+  };
+
+  bool Build(const pb::FileDescriptorProto& file, std::string& errors) {
     Collector collector(errors);
     built_ = pool_.BuildFileCollectingErrors(file, &collector);
     return built_ != nullptr;
+  }
+
+  // Builds into `pool` every file the loaded file imports, imports first.
+  void AddImports(pb::DescriptorPool& pool) const {
+    std::vector<std::pair<const pb::FileDescriptor*, int>> pending;  // a file and its next import
+    pending.emplace_back(loaded_, 0);
+    while (!pending.empty()) {
+      auto& [file, next] = pending.back();
+      if (next < file->dependency_count()) {
+        const pb::FileDescriptor* import = file->dependency(next++);
+        if (pool.FindFileByName(import->name()) == nullptr) pending.emplace_back(import, 0);
+        continue;
+      }
+      if (file != loaded_) {
+        pb::FileDescriptorProto proto;
+        file->CopyTo(&proto);
+        pool.BuildFile(proto);
+      }
+      pending.pop_back();
+    }
+  }
+
+  // A loaded file is the user's own writing: the change is written into its
+  // text, every declaration it changed printed anew in place of the old one
+  // and every new one before the closing brace of its message; all else
+  // (comments, layout, order) stays as written. The text is read back and
+  // must declare exactly what the change made, or nothing is written.
+  UserSchemaChange Splice(const std::string& type_name) {
+    pb::DescriptorPool pool;
+    AddImports(pool);
+    std::string why;
+    Collector collector(why);
+    const pb::FileDescriptor* changed = pool.BuildFileCollectingErrors(file_, &collector);
+    if (changed == nullptr) return {"", "", "修改后的结构无效：" + why};
+    std::map<std::vector<int>, const pb::SourceCodeInfo::Location*> places;
+    for (const auto& location : before_.source_code_info().location()) {
+      places[std::vector<int>(location.path().begin(), location.path().end())] = &location;
+    }
+    std::vector<TextEdit> edits;
+    bool placed = true;
+    struct Pending {
+      std::vector<int> path;
+      const pb::DescriptorProto* old;
+      const pb::DescriptorProto* now;
+      const pb::Descriptor* built;
+    };
+    std::vector<Pending> pending;
+    for (int i = 0; i < before_.message_type_size(); ++i) {
+      pending.push_back({{pb::FileDescriptorProto::kMessageTypeFieldNumber, i}, &before_.message_type(i),
+                         &file_.message_type(i), changed->message_type(i)});
+    }
+    while (!pending.empty() && placed) {
+      const Pending type = std::move(pending.back());
+      pending.pop_back();
+      const auto place = [&](std::vector<int> path) -> const pb::SourceCodeInfo::Location* {
+        const auto it = places.find(path);
+        if (it == places.end() || it->second->span_size() < 3) placed = false;
+        return placed ? it->second : nullptr;
+      };
+      for (int k = 0; k < type.old->field_size() && placed; ++k) {
+        const FieldProto& old = type.old->field(k);
+        const FieldProto& now = type.now->field(k);
+        if (old.SerializeAsString() == now.SerializeAsString()) continue;
+        std::vector<int> path = type.path;
+        path.insert(path.end(), {pb::DescriptorProto::kFieldFieldNumber, k});
+        FieldProto relabelled = old;
+        relabelled.set_label(now.label());
+        if (now.type() == FieldProto::TYPE_GROUP && relabelled.SerializeAsString() == now.SerializeAsString()) {
+          // A group made repeated: its label alone, its body as written.
+          path.push_back(FieldProto::kLabelFieldNumber);
+          if (const auto* label = place(path)) placed = Replace(*label, "repeated", edits);
+        } else if (const auto* field = place(path)) {
+          placed = Replace(*field, Printed(type.built->field(k)->DebugString(), Indent(*field)), edits);
+        }
+      }
+      if (!placed) break;
+      std::string added;
+      const auto* whole = place(type.path);
+      if (whole == nullptr) break;
+      const std::string indent = Indent(*whole) + "  ";
+      for (int k = type.old->field_size(); k < type.now->field_size(); ++k) {
+        added += indent + Printed(type.built->field(k)->DebugString(), indent) + "\n";
+      }
+      for (int j = 0; j < type.now->nested_type_size(); ++j) {
+        std::vector<int> path = type.path;
+        path.insert(path.end(), {pb::DescriptorProto::kNestedTypeFieldNumber, j});
+        if (j < type.old->nested_type_size()) {
+          pending.push_back({path, &type.old->nested_type(j), &type.now->nested_type(j), type.built->nested_type(j)});
+          continue;
+        }
+        const pb::Descriptor* nested = type.built->nested_type(j);
+        bool group = false;  // a group's type is printed with its field
+        for (int k = 0; k < type.built->field_count(); ++k) {
+          group = group || (type.built->field(k)->type() == pb::FieldDescriptor::TYPE_GROUP &&
+                            type.built->field(k)->message_type() == nested);
+        }
+        if (!group) added += indent + Printed(nested->DebugString(), indent) + "\n";
+      }
+      if (!added.empty()) {
+        const auto& span = whole->span();
+        const std::optional<std::size_t> end = OffsetOf(span[span.size() == 3 ? 0 : 2], span[span.size() - 1]);
+        if (!end || *end == 0 || text_[*end - 1] != '}') {
+          placed = false;
+          break;
+        }
+        const std::size_t brace = *end - 1;
+        const std::size_t line = text_.rfind('\n', brace) == std::string::npos ? 0 : text_.rfind('\n', brace) + 1;
+        if (text_.find_first_not_of(" \t", line) == brace) {
+          edits.push_back({line, 0, added});
+        } else {
+          edits.push_back({brace, 0, "\n" + added + Indent(*whole)});
+        }
+      }
+    }
+    if (!placed) return {"", "", "不能只改写 " + loaded_->name() + " 中改动的声明，文件未修改"};
+    std::sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) { return a.at > b.at; });
+    std::string text = text_;
+    for (const TextEdit& edit : edits) text.replace(edit.at, edit.removed, edit.inserted);
+
+    // Read back: the new text declares what the change made, nothing else.
+    pb::FileDescriptorProto reread;
+    pb::DescriptorPool check;
+    AddImports(check);
+    std::string ignored;
+    Collector check_errors(ignored);
+    const pb::FileDescriptor* rebuilt = nullptr;
+    if (ParseProtoText(text, reread).empty()) {
+      reread.set_name(loaded_->name());
+      rebuilt = check.BuildFileCollectingErrors(reread, &check_errors);
+    }
+    pb::FileDescriptorProto expected, got;
+    changed->CopyTo(&expected);
+    if (rebuilt != nullptr) rebuilt->CopyTo(&got);
+    if (rebuilt == nullptr || expected.SerializeAsString() != got.SerializeAsString()) {
+      return {"", "", "不能只改写 " + loaded_->name() + " 中改动的声明，文件未修改"};
+    }
+    return {text, type_name, ""};
+  }
+
+  // The byte offset of a place the parser gave (line and column from 0, a
+  // tab advancing the column to the next multiple of 8).
+  std::optional<std::size_t> OffsetOf(int line, int column) const {
+    std::size_t at = 0;
+    for (int l = 0; l < line; ++l) {
+      at = text_.find('\n', at);
+      if (at == std::string::npos) return std::nullopt;
+      ++at;
+    }
+    for (int c = 0; c < column; ++at) {
+      if (at >= text_.size() || text_[at] == '\n') return std::nullopt;
+      c = text_[at] == '\t' ? c + 8 - c % 8 : c + 1;
+    }
+    return at;
+  }
+
+  // The white space that starts the line a declaration starts on.
+  std::string Indent(const pb::SourceCodeInfo::Location& location) const {
+    const std::optional<std::size_t> start = OffsetOf(location.span(0), 0);
+    if (!start) return {};
+    const std::size_t end = text_.find_first_not_of(" \t", *start);
+    return text_.substr(*start, (end == std::string::npos ? text_.size() : end) - *start);
+  }
+
+  // A declaration as the library prints it, without its last line break,
+  // its lines after the first indented by `indent`.
+  static std::string Printed(std::string printed, const std::string& indent) {
+    while (!printed.empty() && printed.back() == '\n') printed.pop_back();
+    for (std::size_t at = printed.find('\n'); at != std::string::npos; at = printed.find('\n', at + 1)) {
+      printed.insert(at + 1, indent);
+    }
+    return printed;
+  }
+
+  // Adds the edit putting `text` in place of the declaration at `location`;
+  // false when its place is not in the text.
+  bool Replace(const pb::SourceCodeInfo::Location& location, const std::string& text, std::vector<TextEdit>& edits) const {
+    const auto& span = location.span();
+    const std::optional<std::size_t> begin = OffsetOf(span[0], span[1]);
+    const std::optional<std::size_t> end = OffsetOf(span[span.size() == 3 ? 0 : 2], span[span.size() - 1]);
+    if (!begin || !end || *end < *begin) return false;
+    edits.push_back({*begin, *end - *begin, text});
+    return true;
   }
 
   // The field of `step` in `scope`: the declared one, or a new field_N.
@@ -374,6 +584,9 @@ class FieldChanger {
     return Scope{nested, scope.full_name + "." + type, nullptr};
   }
 
+  const pb::FileDescriptor* loaded_ = nullptr;
+  pb::FileDescriptorProto before_;  // a loaded file as it was
+  std::string text_;                // a loaded file's text as it was
   pb::FileDescriptorProto file_;
   pb::DescriptorPool pool_;
   const pb::FileDescriptor* built_ = nullptr;
@@ -381,9 +594,9 @@ class FieldChanger {
 };
 
 template <typename Change>
-UserSchemaChange ChangeField(std::string_view current, std::string_view type_name, std::span<const FieldStep> path,
-                             const Change& change) {
-  FieldChanger changer(current);
+UserSchemaChange ChangeField(std::string_view current, const pb::FileDescriptor* loaded, std::string_view type_name,
+                             std::span<const FieldStep> path, const Change& change) {
+  FieldChanger changer(current, loaded);
   std::optional<Scope> scope = changer.Start(type_name);
   if (!scope) return {"", "", changer.error()};
   const std::string chosen = scope->full_name;
@@ -407,15 +620,15 @@ std::vector<FieldReading> ReadingsFitting(WireType wire_type) {
 }
 
 UserSchemaChange SetFieldReading(std::string_view current, std::string_view type_name, std::span<const FieldStep> path,
-                                 FieldReading reading) {
-  return ChangeField(current, type_name, path, [&](FieldChanger& changer, const Scope& scope, FieldProto& field) {
+                                 FieldReading reading, const pb::FileDescriptor* loaded) {
+  return ChangeField(current, loaded, type_name, path, [&](FieldChanger& changer, const Scope& scope, FieldProto& field) {
     return changer.Read(scope, field, path.back(), reading);
   });
 }
 
 UserSchemaChange SetFieldName(std::string_view current, std::string_view type_name, std::span<const FieldStep> path,
-                              std::string_view name, FieldReading new_reading) {
-  return ChangeField(current, type_name, path, [&](FieldChanger& changer, const Scope& scope, FieldProto& field) {
+                              std::string_view name, FieldReading new_reading, const pb::FileDescriptor* loaded) {
+  return ChangeField(current, loaded, type_name, path, [&](FieldChanger& changer, const Scope& scope, FieldProto& field) {
     const bool fresh = scope.before == nullptr || scope.before->FindFieldByNumber(path.back().number) == nullptr;
     if (fresh && !changer.Read(scope, field, path.back(), new_reading)) return false;
     return changer.Rename(scope, field, path.back(), name);

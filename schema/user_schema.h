@@ -5,7 +5,9 @@
 // Every change parses the file's current text (the user may have edited it),
 // changes its declarations and prints the whole file again with the protobuf
 // library's printer, comments included; a change that would leave a file the
-// library does not build changes nothing and says why.
+// library does not build changes nothing and says why. 读作 and 命名 also
+// write into a .proto file the user loaded, keeping its text as written
+// around the declarations they change (see SetFieldReading).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,10 @@
 #include "convert/varint.h"
 #include "protobuf/field_path.h"
 #include "protobuf/protobuf_decoder.h"
+
+namespace google::protobuf {
+class FileDescriptor;
+}
 
 namespace wirekit {
 
@@ -90,9 +96,20 @@ std::vector<FieldReading> ReadingsFitting(WireType wire_type);
 // a nested type, an enum, an enum value or a oneof); renaming a group (its
 // name follows its type's); a result the library does not build (a reserved
 // number, a oneof field made repeated, ...).
+//
+// With `loaded`, `current` is instead the text of a .proto file the user
+// loaded and wrote by hand (`loaded` is that file as the schema loaded it:
+// its imports come from it), and the type and the fields the path reaches
+// must be declared in it. Its text is kept as written: a declaration the
+// change alters is printed anew in its place, a new one goes before the
+// closing brace of its message, everything else (comments, layout, order)
+// stays. The new text is read back and must declare exactly what the change
+// made; otherwise nothing changes and the error says so.
 UserSchemaChange SetFieldReading(std::string_view current, std::string_view type_name,
-                                 std::span<const FieldStep> path, FieldReading reading);
+                                 std::span<const FieldStep> path, FieldReading reading,
+                                 const google::protobuf::FileDescriptor* loaded = nullptr);
 UserSchemaChange SetFieldName(std::string_view current, std::string_view type_name, std::span<const FieldStep> path,
-                              std::string_view name, FieldReading new_reading);
+                              std::string_view name, FieldReading new_reading,
+                              const google::protobuf::FileDescriptor* loaded = nullptr);
 
 }  // namespace wirekit

@@ -1,7 +1,7 @@
 // 读作 and 命名 in the desktop window: the choice goes into the user's own
 // schema file, the type is chosen and the tree decoded again with it, and it
 // stays for the next message and the next window; a name refused changes
-// nothing, and a type of a file the user loaded is not written.
+// nothing, and a type of a file the user loaded is changed in that file.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -114,17 +114,20 @@ TEST_F(ReadAsTest, NamesShowInTheTreeAndTheFileAndARefusedOneChangesNothing) {
   EXPECT_EQ(UserFile(), before);
   EXPECT_TRUE(Shows("count (int64)"));
 
-  // A type of a file the user loaded is not written.
+  // A type of a file the user loaded is written there, its text kept around the field.
   testing::SchemaFolder folder;
-  const std::string mine = folder.Write("mine.proto", "syntax = \"proto2\";\nmessage Mine { optional int64 n = 2; }\n");
+  const std::string mine = folder.Write("mine.proto", "syntax = \"proto2\";\n// mine\nmessage Mine { optional int64 n = 2; }\n");
   w().set_schema_choice({mine});
   Click(kLoadSchemaButton);
   w().schema_strip().Choose("Mine");
   w().set_dialog_answers({Gbk("count")});
   Choose(Item("10"), "命名…");
-  EXPECT_EQ(w().dialogs().size(), 2u);
-  EXPECT_TRUE(w().GetText(kStatusLabel).starts_with(Gbk("命名失败：类型 Mine 在载入的文件 ")));
-  EXPECT_EQ(testing::ReadFileBytes(mine), "syntax = \"proto2\";\nmessage Mine { optional int64 n = 2; }\n");
+  ASSERT_EQ(w().dialogs().size(), 3u);
+  EXPECT_EQ(w().dialogs()[2].offered, "n");
+  EXPECT_EQ(testing::ReadFileBytes(mine), "syntax = \"proto2\";\n// mine\nmessage Mine { repeated int64 count = 2; }\n");
+  EXPECT_EQ(Chosen(), "Mine");
+  EXPECT_TRUE(Shows("count (int64)"));
+  EXPECT_EQ(UserFile(), before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/proto_schema.h"
 #include "tests/schema/schema_files.h"
 
 namespace wirekit {
@@ -139,6 +140,10 @@ TEST(UserSchemaTest, NamesAreWrittenAndRefusedWhereTheyCannotBe) {
                                          FieldReading::kInt64);
   ASSERT_EQ(change.error, "");
   EXPECT_NE(change.text.find("  // the id\n  optional int64 user_id = 1;"), std::string::npos) << change.text;
+  // A nested type chosen.
+  EXPECT_NE(SetFieldName(kFeed, "Feed.Item", std::vector<FieldStep>{{1, kLength, false}}, "heading", FieldReading::kBytes)
+                .text.find("optional string heading = 1;"),
+            std::string::npos);
   // A field not declared yet is declared with the reading given for it.
   change = SetFieldName(change.text, "Feed", std::vector<FieldStep>{{6, kLength, false}}, "title", FieldReading::kString);
   ASSERT_EQ(change.error, "");
@@ -171,6 +176,87 @@ TEST(UserSchemaTest, NamesAreWrittenAndRefusedWhereTheyCannotBe) {
     EXPECT_EQ(change.error.substr(0, r.error.size()), r.error) << change.error;
     EXPECT_EQ(change.text, "");
   }
+}
+
+}  // namespace
+}  // namespace wirekit
+
+namespace wirekit {
+namespace {
+
+TEST(UserSchemaTest, AFileTheUserLoadedKeepsItsTextAroundTheDeclarationsChanged) {
+  testing::SchemaFolder folder;
+  folder.Write("common.proto", "syntax = \"proto2\";\npackage common;\nmessage Point { optional int32 x = 1; }\n");
+  const std::string hand =
+      "// Feed messages, by hand.\n"
+      "syntax = \"proto2\";\n"
+      "package app;\n"
+      "import \"common.proto\";\n"
+      "\n"
+      "/* The feed. */\n"
+      "message Feed {\n"
+      "\toptional int64 id = 1;   // tab-indented\n"
+      "  optional bytes blob = 2 [default = \"x\"];\n"
+      "  optional common.Point at = 3;\n"
+      "  message Item { optional string title = 1; }\n"
+      "  repeated Item items = 4;\n"
+      "}\n"
+      "message Other { optional int32 n = 1; }\n"
+      "// end of file\n";
+  const std::string path = folder.Write("hand.proto", hand);
+  ProtoSchema schema;
+  ASSERT_EQ(schema.LoadProtoFiles({path}, {}), std::vector<std::string>{});
+  const google::protobuf::FileDescriptor* loaded = schema.files().front();
+
+  UserSchemaChange change = SetFieldReading(
+      hand, "app.Feed", std::vector<FieldStep>{{2, kLength, false}, {1, kVarint, false}}, FieldReading::kSint64, loaded);
+  ASSERT_EQ(change.error, "");
+  EXPECT_EQ(change.type_name, "app.Feed");
+  change = SetFieldName(change.text, "app.Feed", std::vector<FieldStep>{{1, kVarint, false}}, "user_id",
+                        FieldReading::kInt64, loaded);
+  ASSERT_EQ(change.error, "");
+  change = SetFieldReading(change.text, "app.Other", std::vector<FieldStep>{{2, kLength, true}}, FieldReading::kString,
+                           loaded);
+  ASSERT_EQ(change.error, "");
+  EXPECT_EQ(change.text,
+            "// Feed messages, by hand.\n"
+            "syntax = \"proto2\";\n"
+            "package app;\n"
+            "import \"common.proto\";\n"
+            "\n"
+            "/* The feed. */\n"
+            "message Feed {\n"
+            "\toptional int64 user_id = 1;   // tab-indented\n"
+            "  optional .app.Feed.Field2 blob = 2;\n"
+            "  optional common.Point at = 3;\n"
+            "  message Item { optional string title = 1; }\n"
+            "  repeated Item items = 4;\n"
+            "  message Field2 {\n"
+            "    optional sint64 field_1 = 1;\n"
+            "  }\n"
+            "}\n"
+            "message Other { optional int32 n = 1; \n"
+            "  repeated string field_2 = 2;\n"
+            "}\n"
+            "// end of file\n");
+  folder.Write("hand.proto", change.text);
+  const std::string message = folder.Write("message.bin", testing::FromHex("08 05 12 02 08 03"));
+  EXPECT_EQ(testing::RunCommand("protoc -I '" + folder.Path("") + "' --decode=app.Feed hand.proto < '" + message + "'").output,
+            "user_id: 5\nblob {\n  field_1: -2\n}\n");
+
+  // A type declared in a file it imports is not written from here.
+  change = SetFieldReading(hand, "app.Feed", std::vector<FieldStep>{{3, kLength, false}, {2, kVarint, false}},
+                           FieldReading::kBool, loaded);
+  EXPECT_EQ(change.error, "字段 3 的类型在另一个文件中声明");
+  // A map's entry type has no place in the text to write into: nothing is written.
+  const std::string with_map = "syntax = \"proto2\";\nmessage Counts { map<string, bytes> m = 1; }\n";
+  const std::string map_path = folder.Write("counts.proto", with_map);
+  ProtoSchema counts;
+  ASSERT_EQ(counts.LoadProtoFiles({map_path}, {}), std::vector<std::string>{});
+  change = SetFieldReading(with_map, "Counts", std::vector<FieldStep>{{1, kLength, true}, {2, kLength, false}},
+                           FieldReading::kString, counts.files().front());
+  EXPECT_EQ(change.error, "不能只改写 counts.proto 中改动的声明，文件未修改");
+  EXPECT_EQ(change.text, "");
 }
 
 }  // namespace
