@@ -1,6 +1,7 @@
 #include "qt/edit_box.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 namespace wirekit {
 namespace {
@@ -187,8 +189,9 @@ std::vector<int> EditBox::PieceCuts(QStringView line) const {
   const qreal width = RowWidth();
   cut_width_ = width;
   cut_font_ = document()->defaultFont();
-  qsizetype start = 0;
-  while (line.size() - start > kPieceLength) {
+  // The last row start within a piece's length from `start`, found by
+  // laying the rows out.
+  const auto laid_out_cut = [&](qsizetype start) {
     layout.setText(line.mid(start, std::min<qsizetype>(line.size() - start, kPieceLength + kCutSlack)).toString());
     layout.beginLayout();
     qsizetype cut = 0;
@@ -198,6 +201,31 @@ std::vector<int> EditBox::PieceCuts(QStringView line) const {
       cut = row.textStart();
     }
     layout.endLayout();
+    return cut;
+  };
+  const bool can_count = CountRows(line, width);
+  // The same, counted: a row takes characters while the next one fits
+  // (spaces always do: they may run past the width).
+  const auto counted_cut = [&](qsizetype start) {
+    qsizetype cut = 0;
+    qsizetype at = start;
+    while (at < line.size()) {
+      int count = 0;  // characters in the row so far
+      while (at < line.size() &&
+             (count == 0 || line[at] == u' ' || count < row_fit_[line[at].unicode() - 0x20])) {
+        ++at;
+        ++count;
+      }
+      if (at >= line.size() || at - start > kPieceLength) break;
+      cut = at - start;
+    }
+    return cut;
+  };
+  // Counting is trusted once it agrees with the layout on the first piece.
+  const bool count = can_count && counted_cut(0) == laid_out_cut(0);
+  qsizetype start = 0;
+  while (line.size() - start > kPieceLength) {
+    qsizetype cut = count ? counted_cut(start) : laid_out_cut(start);
     if (cut == 0) {  // rows longer than a piece: any place but inside a surrogate pair
       cut = kPieceLength;
       if (line[start + cut - 1].isHighSurrogate()) --cut;
@@ -206,6 +234,44 @@ std::vector<int> EditBox::PieceCuts(QStringView line) const {
     cuts.push_back(static_cast<int>(start));
   }
   return cuts;
+}
+
+bool EditBox::CountRows(QStringView line, qreal width) const {
+  if (document()->defaultTextOption().wrapMode() != QTextOption::WrapAnywhere) return false;
+  if (!std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; })) {
+    return false;
+  }
+  const QFont font = document()->defaultFont();
+  if (width == row_fit_width_ && font == row_fit_font_) return row_fit_[0] > 0;
+  row_fit_width_ = width;
+  row_fit_font_ = font;
+  row_fit_.fill(0);
+  // Every printable ASCII character as wide as the others, also side by
+  // side (no kerning).
+  const QFontMetricsF metrics(font);
+  const qreal advance = metrics.horizontalAdvance(u'0');
+  QString printable;
+  for (char16_t c = 0x20; c < 0x7F; ++c) {
+    if (metrics.horizontalAdvance(QChar(c)) != advance) return false;
+    printable += QChar(c);
+  }
+  if (advance <= 0 || metrics.horizontalAdvance(printable) != advance * printable.size()) return false;
+  // How many characters fit in a row when the last is c: the layout lets
+  // a glyph that overhangs its advance on the right end a row only where
+  // the overhang fits too.
+  std::array<int, 0x5F> fit{};
+  fit[0] = 1;  // (spaces are not asked for: they always fit)
+  for (char16_t c = 0x21; c < 0x7F; ++c) {
+    QTextLayout layout(QString(static_cast<qsizetype>(width / advance) + 16, QChar(c)), font);
+    layout.setTextOption(document()->defaultTextOption());
+    layout.beginLayout();
+    QTextLine row = layout.createLine();
+    row.setLineWidth(width);
+    fit[c - 0x20] = row.textLength();
+    layout.endLayout();
+  }
+  row_fit_ = fit;
+  return true;
 }
 
 void EditBox::InsertText(QTextCursor& cursor, QStringView text) const {

@@ -33,6 +33,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -95,6 +96,10 @@ class EditBox : public QPlainTextEdit {
   // Where a line longer than kPieceLength is cut: offsets of row starts at
   // the box's current width, each piece at most kPieceLength long.
   std::vector<int> PieceCuts(QStringView line) const;
+  // Whether the rows of `line` can be counted rather than laid out: rows
+  // that wrap anywhere, a line of printable ASCII and a font that gives all
+  // of it one width. Fills row_fit_.
+  bool CountRows(QStringView line, qreal width) const;
   // Inserts `text` at `cursor`: its line breaks ("\r\n", "\r", "\n",
   // U+2029) start real lines and its long lines go in pieces.
   void InsertText(QTextCursor& cursor, QStringView text) const;
@@ -145,7 +150,12 @@ class EditBox : public QPlainTextEdit {
   bool cutting_again_ = false;        // no change of the text to report
   bool cut_again_scheduled_ = false;
   mutable qreal cut_width_ = -1;      // the row width and font the pieces were last cut for
-  mutable QFont cut_font_;  // inside an edit made of several: one change is reported at its end
+  mutable QFont cut_font_;
+  // For CountRows: how many characters fit in a row ending in each printable
+  // ASCII character, at this width and font.
+  mutable std::array<int, 0x5F> row_fit_{};
+  mutable qreal row_fit_width_ = -1;
+  mutable QFont row_fit_font_;  // inside an edit made of several: one change is reported at its end
 };
 
 }  // namespace wirekit

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -135,6 +136,56 @@ TEST_F(EditBoxTest, LongLinesReadBackWholeFromPiecesCutAtRowStarts) {
   for (QTextBlock block = box.document()->begin().next(); block.isValid(); block = block.next()) {
     EXPECT_TRUE(EditBox::ContinuesLine(block));
     EXPECT_TRUE(row_starts.count(block.position() - block.blockNumber())) << "cut at " << block.position();
+  }
+}
+
+// The cuts fall on the rows the whole line wraps into, whether the box
+// counts rows (a fixed-pitch font and printable ASCII) or lays them out, at
+// any width: hexadecimal, runs of spaces that hang past a row's end, a row
+// of one character.
+TEST_F(EditBoxTest, CutsFallOnRowStartsOfTheWholeLineAtEveryWidth) {
+  std::mt19937 random(7);
+  QString spaced;  // words of 1-12 characters, runs of 1-40 spaces
+  while (spaced.size() < 3 * EditBox::kPieceLength) {
+    spaced += QString(static_cast<qsizetype>(1 + random() % 12), QChar(static_cast<char16_t>(u'0' + random() % 10)));
+    spaced += QString(static_cast<qsizetype>(1 + (random() % 8 == 0 ? random() % 40 : 0)), u' ');
+  }
+  const QString texts[] = {HexLine(3 * EditBox::kPieceLength + 5).remove(QStringLiteral("中文")),
+                           QString(3 * EditBox::kPieceLength, u'f'), spaced,
+                           QStringLiteral("  ") + HexLine(3 * EditBox::kPieceLength)};
+  QFont mono(QStringLiteral("DejaVu Sans Mono"));
+  mono.setPixelSize(12);
+  QFont window_face(QStringLiteral("Noto Sans Mono CJK SC"));  // the window's face for 宋体 here
+  window_face.setPixelSize(12);
+  for (const QFont& font : {box_.font(), mono, window_face}) {
+    for (int width : {8, 97, 400, 1003}) {
+      for (const QString& text : texts) {
+        SCOPED_TRACE(font.family().toStdString() + ", width " + std::to_string(width) + ", text " +
+                     text.left(12).toStdString());
+        EditBox box;
+        box.setWordWrapMode(QTextOption::WrapAnywhere);
+        box.setFont(font);
+        box.resize(width + 60, 100);
+        box.SetText(text);
+        ASSERT_TRUE(box.Text() == text);
+        const qreal row_width = box.contentsRect().width() - box.verticalScrollBar()->sizeHint().width() -
+                                2 * box.document()->documentMargin();
+        QTextLayout whole(text, box.document()->defaultFont());
+        whole.setTextOption(box.document()->defaultTextOption());
+        std::set<int> row_starts;
+        whole.beginLayout();
+        for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
+          row.setLineWidth(row_width);
+          row_starts.insert(row.textStart());
+        }
+        whole.endLayout();
+        ASSERT_GT(box.document()->blockCount(), 1);
+        for (QTextBlock block = box.document()->begin().next(); block.isValid(); block = block.next()) {
+          const int cut = block.position() - block.blockNumber();
+          ASSERT_TRUE(row_starts.count(cut)) << "cut at " << cut;
+        }
+      }
+    }
   }
 }
 
