@@ -401,6 +401,7 @@ class FieldChanger {
     };
     std::vector<Pending> pending;
     for (int i = 0; i < before_.message_type_size(); ++i) {
+      if (before_.message_type(i).SerializeAsString() == file_.message_type(i).SerializeAsString()) continue;
       pending.push_back({{pb::FileDescriptorProto::kMessageTypeFieldNumber, i}, &before_.message_type(i),
                          &file_.message_type(i), changed->message_type(i)});
     }
@@ -429,17 +430,15 @@ class FieldChanger {
         }
       }
       if (!placed) break;
-      std::string added;
-      const auto* whole = place(type.path);
-      if (whole == nullptr) break;
-      const std::string indent = Indent(*whole) + "  ";
+      std::vector<std::string> declared;  // what the change adds to this type, as printed
       for (int k = type.old->field_size(); k < type.now->field_size(); ++k) {
-        added += indent + Printed(type.built->field(k)->DebugString(), indent) + "\n";
+        declared.push_back(type.built->field(k)->DebugString());
       }
       for (int j = 0; j < type.now->nested_type_size(); ++j) {
-        std::vector<int> path = type.path;
-        path.insert(path.end(), {pb::DescriptorProto::kNestedTypeFieldNumber, j});
         if (j < type.old->nested_type_size()) {
+          if (type.old->nested_type(j).SerializeAsString() == type.now->nested_type(j).SerializeAsString()) continue;
+          std::vector<int> path = type.path;
+          path.insert(path.end(), {pb::DescriptorProto::kNestedTypeFieldNumber, j});
           pending.push_back({path, &type.old->nested_type(j), &type.now->nested_type(j), type.built->nested_type(j)});
           continue;
         }
@@ -449,8 +448,14 @@ class FieldChanger {
           group = group || (type.built->field(k)->type() == pb::FieldDescriptor::TYPE_GROUP &&
                             type.built->field(k)->message_type() == nested);
         }
-        if (!group) added += indent + Printed(nested->DebugString(), indent) + "\n";
+        if (!group) declared.push_back(nested->DebugString());
       }
+      if (declared.empty()) continue;
+      const auto* whole = place(type.path);
+      if (whole == nullptr) break;
+      const std::string indent = Indent(*whole) + "  ";
+      std::string added;
+      for (const std::string& declaration : declared) added += indent + Printed(declaration, indent) + "\n";
       if (!added.empty()) {
         const auto& span = whole->span();
         const std::optional<std::size_t> end = OffsetOf(span[span.size() == 3 ? 0 : 2], span[span.size() - 1]);

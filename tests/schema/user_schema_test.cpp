@@ -248,11 +248,14 @@ TEST(UserSchemaTest, AFileTheUserLoadedKeepsItsTextAroundTheDeclarationsChanged)
   change = SetFieldReading(hand, "app.Feed", std::vector<FieldStep>{{3, kLength, false}, {2, kVarint, false}},
                            FieldReading::kBool, loaded);
   EXPECT_EQ(change.error, "字段 3 的类型在另一个文件中声明");
-  // A map's entry type has no place in the text to write into: nothing is written.
+  // A map's entry type has no place in the text: a change beside it is written, one inside it is not.
   const std::string with_map = "syntax = \"proto2\";\nmessage Counts { map<string, bytes> m = 1; }\n";
   const std::string map_path = folder.Write("counts.proto", with_map);
   ProtoSchema counts;
   ASSERT_EQ(counts.LoadProtoFiles({map_path}, {}), std::vector<std::string>{});
+  change = SetFieldName(with_map, "Counts", std::vector<FieldStep>{{2, kVarint, false}}, "total", FieldReading::kInt64,
+                        counts.files().front());
+  EXPECT_EQ(change.text, "syntax = \"proto2\";\nmessage Counts { map<string, bytes> m = 1; \n  optional int64 total = 2;\n}\n");
   change = SetFieldReading(with_map, "Counts", std::vector<FieldStep>{{1, kLength, true}, {2, kLength, false}},
                            FieldReading::kString, counts.files().front());
   EXPECT_EQ(change.error, "不能只改写 counts.proto 中改动的声明，文件未修改");
