@@ -1,5 +1,6 @@
 #include "protobuf/input_forms.h"
 
+#include <algorithm>
 #include <array>
 
 #include "convert/byte_list.h"
@@ -208,6 +209,71 @@ std::string WriteInputForm(std::span<const std::uint8_t> bytes, InputForm form) 
     case InputForm::kBinary: break;
   }
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::optional<std::string> SpliceHexText(std::string_view text, std::span<const std::uint8_t> old_bytes,
+                                         std::span<const std::uint8_t> new_bytes) {
+  // The bytes that differ: old [head, old_end) became new [head, new_end).
+  const std::size_t shorter = std::min(old_bytes.size(), new_bytes.size());
+  std::size_t head = 0;
+  while (head < shorter && old_bytes[head] == new_bytes[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < shorter - head && old_bytes[old_bytes.size() - 1 - tail] == new_bytes[new_bytes.size() - 1 - tail]) {
+    ++tail;
+  }
+  const std::size_t old_end = old_bytes.size() - tail;
+  const std::size_t new_end = new_bytes.size() - tail;
+  if (head == old_end && head == new_end) return std::string(text);
+
+  // The changed bytes' digits in the text: from the first digit of byte
+  // `head` to just after the last digit of byte old_end - 1 (where the new
+  // bytes go in when none is removed: before byte `head`, or at the end).
+  std::size_t start = text.size();
+  std::size_t end = text.size();
+  std::size_t digits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    if (c == ' ') continue;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (!IsHexDigit(c)) return std::nullopt;
+    const std::size_t byte = digits / 2;
+    if (digits % 2 == 0 && byte == head) start = i;
+    if (digits % 2 == 1 && byte + 1 == old_end) end = i + 1;
+    ++digits;
+  }
+  if (digits != 2 * old_bytes.size()) return std::nullopt;
+  if (head == old_end) end = start;
+
+  // Digits written without separators stay so; otherwise the bytes are
+  // spaced as the hex form writes them.
+  const bool compact = start > 0 && start < text.size() && IsHexDigit(static_cast<std::uint8_t>(text[start - 1]));
+  std::string_view before = text.substr(0, start);
+  std::string_view after = text.substr(end);
+  const std::span<const std::uint8_t> changed = new_bytes.subspan(head, new_end - head);
+  std::string middle = compact ? std::string(SharedBytesHelper().HexEncode(changed)) : WriteInputForm(changed, InputForm::kHex);
+  const auto digit_at = [](std::string_view s, std::size_t at) {
+    return at < s.size() && IsHexDigit(static_cast<std::uint8_t>(s[at]));
+  };
+  if (middle.empty()) {
+    // Removed bytes take one separator with them.
+    if (!before.empty() && before.back() == ' ' && (after.empty() || after.front() == ' ' || after.front() == '\r')) {
+      before.remove_suffix(1);
+    } else if ((before.empty() || before.back() == '\n') && !after.empty() && after.front() == ' ') {
+      after.remove_prefix(1);
+    }
+  } else if (!compact) {
+    if (!before.empty() && digit_at(before, before.size() - 1)) middle.insert(0, " ");
+    if (digit_at(after, 0)) middle.push_back(' ');
+  }
+  std::string spliced;
+  spliced.reserve(before.size() + middle.size() + after.size());
+  spliced.append(before).append(middle).append(after);
+  const Bytes reread = SharedBytesHelper().HexDecode(spliced);
+  if (!std::equal(reread.begin(), reread.end(), new_bytes.begin(), new_bytes.end())) return std::nullopt;
+  return spliced;
 }
 
 InputForm InputFormOfChoice(int index) {

@@ -146,6 +146,15 @@ FormResult ReadInputForm(std::string_view input, InputForm form);
 // as C writes it (\\ \" \' \n \r \t, printable ASCII as it is, other bytes
 // as three octal digits), bytes as {10,6,228}. ASCII only. Binary: the bytes.
 std::string WriteInputForm(std::span<const std::uint8_t> bytes, InputForm form);
+// `text`, hex that reads as `old_bytes`, changed to read as `new_bytes` by
+// rewriting only the digits of the bytes that differ (the common start and
+// end stay as the user laid them out: lines, lower case, grouping); the new
+// bytes' digits are written as WriteInputForm writes hex. Only for text of
+// hexadecimal digit pairs, ASCII spaces and CR LF line ends (what the hex and
+// auto forms read alike); nullopt for any other text, or when the result would
+// not read back as exactly `new_bytes`.
+std::optional<std::string> SpliceHexText(std::string_view text, std::span<const std::uint8_t> old_bytes,
+                                         std::span<const std::uint8_t> new_bytes);
 
 // The form auto detection picks for `input`.
 InputForm DetectInputForm(std::string_view input);

@@ -82,12 +82,28 @@ Place AfterRemoval(Place place, const Place& removed) {
   return place;
 }
 
+// The input box's text for the changed message. Hex the user laid out
+// (lines of a dump, lower case) keeps its layout where the bytes did not
+// change, when the box still reads as the message that was changed; other
+// forms, and hex the box no longer holds, are written whole in the form.
+Text InputBoxText(Window& window, const Bytes& bytes, InputForm form) {
+  const CurrentMessage* message = window.Message();
+  if (message != nullptr && message->source() == CurrentMessage::Source::kInputBox &&
+      (form == InputForm::kHex || form == InputForm::kAuto)) {
+    const Text text = window.GetText(kInputBox);
+    if (form == InputForm::kHex || DetectInputForm(text) == InputForm::kHex) {
+      if (std::optional<std::string> spliced = SpliceHexText(text, message->bytes(), bytes)) return std::move(*spliced);
+    }
+  }
+  return WriteInputForm(bytes, form);
+}
+
 // The new bytes into the input box (one undo step), decoded again as the
 // box's message with the tree as it was.
 void ShowChangedMessage(Window& window, const Bytes& bytes, const TreeState& state) {
   const int choice = window.GetChoice(kInputFormList);
   const InputForm form = InputFormOfChoice(choice);
-  window.ReplaceText(kInputBox, WriteInputForm(bytes, form));
+  window.ReplaceText(kInputBox, InputBoxText(window, bytes, form));
   window.SetText(kStatusLabel, {});
   std::optional<TreePlaces> places;
   const auto expand = [&](int item) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/gzip_inflater.h"
@@ -105,6 +106,48 @@ TEST(InputForms, HexKeepsTheInputBoxRules) {
       {"089", "\x08"},                       // an odd last digit is ignored
   };
   for (const FormCase& c : cases) ExpectForm(InputForm::kHex, c);
+}
+
+// An edit written back into hex the user laid out: only the changed bytes'
+// digits are rewritten; text that is not plain hex is not spliced.
+TEST(InputForms, SplicedHexKeepsTheLayoutAroundAChange) {
+  struct SpliceCase {
+    std::string text;
+    std::string old_bytes;
+    std::string new_bytes;
+    std::optional<std::string> spliced;
+  };
+  const std::string dump = "0a 03 61 62\r\n63 64 65 66\r\n";
+  const std::string old_dump("\x0a\x03" "abcdef", 8);
+  const SpliceCase cases[] = {
+      {dump, old_dump, std::string("\x0a\x03" "abXdef", 8), "0a 03 61 62\r\n58 64 65 66\r\n"},
+      // the last byte of a line: its line end stays
+      {dump, old_dump, std::string("\x0a\x03" "aYcdef", 8), "0a 03 61 59\r\n63 64 65 66\r\n"},
+      // a length grows and a byte is inserted: the bytes from the one to the
+      // other are written again, the lines before and after stay
+      {dump, old_dump, std::string("\x0a\x04" "abcdZef", 9), "0a 04 61 62 63 64 5A 65 66\r\n"},
+      // bytes removed take a separator with them
+      {dump, old_dump, std::string("\x0a\x03" "ab" "ef", 6), "0a 03 61 62\r\n65 66\r\n"},
+      {"0a 03 61 62", std::string("\x0a\x03" "ab", 4), std::string("\x03" "ab", 3), "03 61 62"},
+      {"0a 03 61 62", std::string("\x0a\x03" "ab", 4), std::string("\x0a\x03" "a", 3), "0a 03 61"},
+      // appended at the end; inserted at the start
+      {"0a 03", std::string("\x0a\x03", 2), std::string("\x0a\x03\x01", 3), "0a 03 01"},
+      {"0a 03", std::string("\x0a\x03", 2), std::string("\x01\x0a\x03", 3), "01 0a 03"},
+      // digits without separators stay without
+      {"0a036162", std::string("\x0a\x03" "ab", 4), std::string("\x0a\x03" "aZ", 4), "0a03615A"},
+      {"0a 03", std::string("\x0a\x03", 2), std::string("\x0a\x03", 2), "0a 03"},
+      // not plain hex, or not the old bytes: written whole by the caller
+      {"0a\t03", std::string("\x0a\x03", 2), std::string("\x0a\x04", 2), std::nullopt},
+      {"0x0a", std::string("\x00\x0a", 2), std::string("\x00\x0b", 2), std::nullopt},
+      {"0a 03 6", std::string("\x0a\x03", 2), std::string("\x0a\x04", 2), std::nullopt},
+      {"0a 03", std::string("\x0a\x03\x01", 3), std::string("\x0a\x04", 2), std::nullopt},
+  };
+  for (const SpliceCase& c : cases) {
+    SCOPED_TRACE(c.text + " -> " + c.new_bytes);
+    const std::optional<std::string> spliced = SpliceHexText(c.text, AsBytes(c.old_bytes), AsBytes(c.new_bytes));
+    EXPECT_EQ(spliced, c.spliced);
+    if (spliced) EXPECT_EQ(Str(ReadInputForm(*spliced, InputForm::kHex).bytes), c.new_bytes);
+  }
 }
 
 TEST(InputForms, AutoDetection) {

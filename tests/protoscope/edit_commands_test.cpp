@@ -98,6 +98,18 @@ TEST_F(EditCommands, TheInputBoxGetsTheBytesInTheChosenForm) {
   }
 }
 
+// Hex the user laid out keeps its lines and case where the bytes stayed.
+TEST_F(EditCommands, AnEditKeepsTheLayoutOfTheUsersHex) {
+  window_.SetText(kInputBox, "0a 05 12 03\r\n61 62 63\r\n18 96 01");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  window_.SetCurrentItem(Item("96 01"));
+  window_.set_dialog_answers({"151"});
+  ASSERT_TRUE(Click(kMenuEditValue));
+  EXPECT_EQ(window_.GetText(kInputBox), "0a 05 12 03\r\n61 62 63\r\n18 97 01");
+  ASSERT_TRUE(window_.Undo(kInputBox));
+  EXPECT_EQ(window_.GetText(kInputBox), "0a 05 12 03\r\n61 62 63\r\n18 96 01");
+}
+
 TEST_F(EditCommands, DeleteAndCopyAsTextOnAHeader) {
   window_.SetCurrentItem(Item("0A"));
   ASSERT_TRUE(Dispatch(window_, kTreeView, Event::kRightButtonPressed));
