@@ -5,6 +5,7 @@
 
 #include "convert/byte_list.h"
 #include "convert/bytes_helper.h"
+#include "convert/hex_text.h"
 #include "convert/strict_base64.h"
 #include "platform/encoding.h"
 #include "platform/gzip_inflater.h"
@@ -15,16 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kFormNames = {"hex", "auto", "base64", "escaped", "bytes", "binary"};
 
 bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-bool IsHexDigit(std::uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int HexValue(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
 
 const std::uint8_t* Data(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
@@ -108,7 +99,7 @@ FormResult ReadEscaped(std::string_view text) {
         if (i + 2 > end || !IsHexDigit(s[i]) || !IsHexDigit(s[i + 1])) {
           return fail(at, InputFault::kBadHexEscape);
         }
-        *o++ = static_cast<std::uint8_t>(HexValue(s[i]) << 4 | HexValue(s[i + 1]));
+        *o++ = static_cast<std::uint8_t>(kHexDigitValue[s[i]] << 4 | kHexDigitValue[s[i + 1]]);
         i += 2;
         continue;
       default:
@@ -228,9 +219,12 @@ std::optional<std::string> SpliceHexText(std::string_view text, std::span<const 
   // The changed bytes' digits in the text: from the first digit of byte
   // `head` to just after the last digit of byte old_end - 1 (where the new
   // bytes go in when none is removed: before byte `head`, or at the end).
+  // The same pass checks the text holds exactly `old_bytes` (the user may
+  // have typed into the box since it was decoded).
   std::size_t start = text.size();
   std::size_t end = text.size();
   std::size_t digits = 0;
+  unsigned high = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(text[i]);
     if (c == ' ') continue;
@@ -240,8 +234,14 @@ std::optional<std::string> SpliceHexText(std::string_view text, std::span<const 
     }
     if (!IsHexDigit(c)) return std::nullopt;
     const std::size_t byte = digits / 2;
-    if (digits % 2 == 0 && byte == head) start = i;
-    if (digits % 2 == 1 && byte + 1 == old_end) end = i + 1;
+    if (digits % 2 == 0) {
+      if (byte == old_bytes.size()) return std::nullopt;
+      if (byte == head) start = i;
+      high = kHexDigitValue[c];
+    } else {
+      if (old_bytes[byte] != (high << 4 | kHexDigitValue[c])) return std::nullopt;
+      if (byte + 1 == old_end) end = i + 1;
+    }
     ++digits;
   }
   if (digits != 2 * old_bytes.size()) return std::nullopt;
@@ -268,11 +268,11 @@ std::optional<std::string> SpliceHexText(std::string_view text, std::span<const 
     if (!before.empty() && digit_at(before, before.size() - 1)) middle.insert(0, " ");
     if (digit_at(after, 0)) middle.push_back(' ');
   }
+  // Around the new digits stand exactly the unchanged bytes' digits, with
+  // spaces and whole CR LF pairs only: the result reads as `new_bytes`.
   std::string spliced;
   spliced.reserve(before.size() + middle.size() + after.size());
   spliced.append(before).append(middle).append(after);
-  const Bytes reread = SharedBytesHelper().HexDecode(spliced);
-  if (!std::equal(reread.begin(), reread.end(), new_bytes.begin(), new_bytes.end())) return std::nullopt;
   return spliced;
 }
 

@@ -151,8 +151,7 @@ std::string WriteInputForm(std::span<const std::uint8_t> bytes, InputForm form);
 // end stay as the user laid them out: lines, lower case, grouping); the new
 // bytes' digits are written as WriteInputForm writes hex. Only for text of
 // hexadecimal digit pairs, ASCII spaces and CR LF line ends (what the hex and
-// auto forms read alike); nullopt for any other text, or when the result would
-// not read back as exactly `new_bytes`.
+// auto forms read alike) that holds exactly `old_bytes`; nullopt otherwise.
 std::optional<std::string> SpliceHexText(std::string_view text, std::span<const std::uint8_t> old_bytes,
                                          std::span<const std::uint8_t> new_bytes);
 

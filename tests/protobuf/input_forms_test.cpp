@@ -141,12 +141,15 @@ TEST(InputForms, SplicedHexKeepsTheLayoutAroundAChange) {
       {"0x0a", std::string("\x00\x0a", 2), std::string("\x00\x0b", 2), std::nullopt},
       {"0a 03 6", std::string("\x0a\x03", 2), std::string("\x0a\x04", 2), std::nullopt},
       {"0a 03", std::string("\x0a\x03\x01", 3), std::string("\x0a\x04", 2), std::nullopt},
+      {"0a 04", std::string("\x0a\x03", 2), std::string("\x0a\x05", 2), std::nullopt},  // typed into since
   };
   for (const SpliceCase& c : cases) {
     SCOPED_TRACE(c.text + " -> " + c.new_bytes);
     const std::optional<std::string> spliced = SpliceHexText(c.text, AsBytes(c.old_bytes), AsBytes(c.new_bytes));
     EXPECT_EQ(spliced, c.spliced);
-    if (spliced) EXPECT_EQ(Str(ReadInputForm(*spliced, InputForm::kHex).bytes), c.new_bytes);
+    if (spliced) {
+      EXPECT_EQ(Str(ReadInputForm(*spliced, InputForm::kHex).bytes), c.new_bytes);
+    }
   }
 }
 
