@@ -49,44 +49,11 @@ using testing::ProtocRun;
 using testing::RunCommand;
 using testing::PeerFile;
 
-// protoc writes bytes C-escaped: \n \r \t \" \' \\ and \ooo.
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out.push_back(text[i]);
-      continue;
-    }
-    const char c = text[++i];
-    if (c >= '0' && c <= '7') {
-      int value = 0;
-      for (int k = 0; k < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++k, ++i) value = value * 8 + (text[i] - '0');
-      --i;
-      out.push_back(static_cast<char>(value));
-      continue;
-    }
-    switch (c) {
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
-      default: out.push_back(c); break;
-    }
-  }
-  return out;
-}
-
 // Reads protoc's text ("1: 150", "2: \"a\"", "3: 0x40b00000", "4 {" ... "}").
 // Answers false on a line it does not know.
 bool ParseProtocText(const std::string& text, std::vector<Field>& top) {
   std::vector<std::vector<Field>*> open = {&top};
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
-    at = end + 1;
-    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-    if (line.empty()) continue;
+  for (std::string_view line : testing::ProtocLines(text)) {
     if (line == "}") {
       if (open.size() < 2) return false;
       open.pop_back();
@@ -108,7 +75,7 @@ bool ParseProtocText(const std::string& text, std::vector<Field>& top) {
     const std::string_view value = rest.substr(2);
     if (value.starts_with("\"")) {
       field.kind = Field::kBytes;
-      field.bytes = Unescape(value.substr(1, value.size() - 2));
+      field.bytes = testing::ProtocUnescape(value.substr(1, value.size() - 2));
     } else if (value.starts_with("0x")) {
       field.kind = value.size() == 2 + 8 ? Field::kFixed32 : Field::kFixed64;
       field.value = std::stoull(std::string(value.substr(2)), nullptr, 16);

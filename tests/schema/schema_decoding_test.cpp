@@ -126,40 +126,12 @@ std::vector<std::string> DeclaredValues(Decoded& d, std::map<std::string, std::s
 
 // --- protoc's side ------------------------------------------------------------
 
-// The C escapes protoc writes in strings and bytes.
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out.push_back(text[i]);
-      continue;
-    }
-    const char c = text[++i];
-    if (c >= '0' && c <= '7') {
-      int value = 0;
-      for (int k = 0; k < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++k, ++i) value = value * 8 + text[i] - '0';
-      --i;
-      out.push_back(static_cast<char>(value));
-    } else {
-      out.push_back(c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c);
-    }
-  }
-  return out;
-}
-
 // protoc's text as "path=value", values written as DeclaredValues writes them
 // (`types` tells floats, strings and bytes by path).
 std::vector<std::string> ProtocValues(const std::string& text, const std::map<std::string, std::string>& types) {
   std::vector<std::string> values;
   std::vector<std::string> open;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
-    at = end + 1;
-    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-    if (line.empty()) continue;
+  for (std::string_view line : testing::ProtocLines(text)) {
     if (line == "}") {
       open.pop_back();
       continue;
@@ -176,7 +148,7 @@ std::vector<std::string> ProtocValues(const std::string& text, const std::map<st
     const auto type = types.find(path);
     const std::string kind = type == types.end() ? "" : type->second;
     if (value.starts_with('"')) {
-      value = HexOf(Unescape(std::string_view(value).substr(1, value.size() - 2)));
+      value = HexOf(testing::ProtocUnescape(std::string_view(value).substr(1, value.size() - 2)));
     } else if (kind == "float") {
       value = FloatText(std::strtof(value.c_str(), nullptr));
     } else if (kind == "double") {
