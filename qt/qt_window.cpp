@@ -22,7 +22,6 @@
 #include <QProxyStyle>
 #include <QFontMetrics>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
