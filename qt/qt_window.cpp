@@ -109,6 +109,9 @@ void InstallFontSubstitutes() {
   }
 }
 
+// The status line's words when loaded .proto files do not load.
+const std::string kSchemaLoadFailure = "结构载入失败：";
+
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Where a control's choice is remembered in the settings.
@@ -527,7 +530,11 @@ void QtWindow::ChooseSchemaFiles() {
   }
   if (files.empty()) return;
   const std::vector<std::string> errors = schema_strip_->Load(files);
-  if (!errors.empty()) SetText(kStatusLabel, Utf8ToGb18030("结构载入失败：" + errors.front()).value_or(Text()));
+  if (!errors.empty()) return SetText(kStatusLabel, Utf8ToGb18030(kSchemaLoadFailure + errors.front()).value_or(Text()));
+  // A load that changes the chosen type decodes again, which says anew what
+  // the status line says; one that does not would leave an earlier failure
+  // said after this success.
+  if (GetText(kStatusLabel).starts_with(Utf8ToGb18030(kSchemaLoadFailure).value_or(Text()))) SetText(kStatusLabel, {});
 }
 
 void QtWindow::InferSchemaFromMessage() {
@@ -1069,7 +1076,7 @@ void QtWindow::WriteSchemaFile(const std::string& path, const UserSchemaChange& 
     files.push_back(path);
   }
   const std::vector<std::string> errors = schema_strip_->Load(files, change.type_name);
-  if (!errors.empty()) return say("结构载入失败：" + errors.front());
+  if (!errors.empty()) return say(kSchemaLoadFailure + errors.front());
 }
 
 std::optional<Text> QtWindow::AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) {

@@ -1,8 +1,8 @@
 // The strip's 结构 in the desktop window: 载入.proto… loads files with their
 // imports, the list offers their message types after 无, and the files and
 // the chosen type come back in the next window; a file that does not parse
-// is said on the status line and changes nothing; remembered files that no
-// longer load are said and forgotten.
+// is said on the status line, until a load succeeds, and changes nothing;
+// remembered files that no longer load are said and forgotten.
 #include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +58,20 @@ TEST_F(SchemaStripTest, LoadedTypesAreOfferedAndTheChoiceComesBackInTheNextWindo
   EXPECT_EQ(Entries(), (QStringList{QStringLiteral("无"), QStringLiteral("app.Feed"), QStringLiteral("app.Feed.Item")}));
   EXPECT_EQ(Widget<QComboBox>(kSchemaTypeList)->currentText(), QStringLiteral("app.Feed.Item"));
   EXPECT_EQ(w().schema_strip().files(), std::vector<std::string>{feed});
+}
+
+// With 无 chosen a load decodes nothing again: a failure said before is
+// taken back by the load that succeeds.
+TEST_F(SchemaStripTest, ALoadThatSucceedsTakesAFailureBack) {
+  w().SetText(kInputBox, "08 01");
+  Click(kDeserialiseButton);
+  w().set_schema_choice({folder_.Write("broken.proto", "syntax = \"proto2\";\nmessage {")});
+  Click(kLoadSchemaButton);
+  ASSERT_TRUE(Widget<QLabel>(kStatusLabel)->text().startsWith(QStringLiteral("结构载入失败：")));
+  w().set_schema_choice({folder_.Write("fine.proto", "syntax = \"proto2\"; message Fine {}")});
+  Click(kLoadSchemaButton);
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("无"), QStringLiteral("Fine")}));
+  EXPECT_EQ(Widget<QLabel>(kStatusLabel)->text(), QString());
 }
 
 // An import written from a root folder above the file's own (protoc -I
