@@ -112,6 +112,20 @@ void InstallFontSubstitutes() {
 // The status line's words when loaded .proto files do not load.
 const std::string kSchemaLoadFailure = "结构载入失败：";
 
+// Why `target` could not be written, in Chinese for the common causes (Qt's
+// own words are English); Qt's words for the rest.
+QString WriteFailureReason(const QString& target, const QFileDevice& file) {
+  const QFileInfo info(target);
+  if (info.isDir()) return QStringLiteral("这是一个文件夹");
+  const QFileInfo folder(info.absolutePath());
+  if (!folder.exists()) return QStringLiteral("文件夹不存在");
+  if (!folder.isDir()) return QStringLiteral("路径中有一段不是文件夹");
+  if (file.error() == QFileDevice::PermissionsError || !(info.exists() ? info : folder).isWritable()) {
+    return QStringLiteral("没有写入权限");
+  }
+  return file.errorString();
+}
+
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Where a control's choice is remembered in the settings.
@@ -571,12 +585,15 @@ void QtWindow::ExportUserSchema() {
   // itself under another name, and a file there before stays as it was
   // until the new one is complete.
   QFile source(own);
-  if (!source.open(QIODevice::ReadOnly)) return say(QStringLiteral("导出失败：不能读取 %1（%2）").arg(own, source.errorString()));
+  if (!source.open(QIODevice::ReadOnly)) {
+    const QString why = source.exists() ? source.errorString() : QStringLiteral("文件不存在");
+    return say(QStringLiteral("导出失败：不能读取 %1（%2）").arg(own, why));
+  }
   const QByteArray text = source.readAll();
   source.close();
   QSaveFile file(target);
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    return say(QStringLiteral("导出失败：不能写入 %1（%2）").arg(target, file.errorString()));
+    return say(QStringLiteral("导出失败：不能写入 %1（%2）").arg(target, WriteFailureReason(target, file)));
   }
   say(QStringLiteral("已导出到 %1").arg(target));
 }

@@ -168,11 +168,18 @@ TEST_F(SchemaStripTest, InferredTypesGoToTheUsersOwnFileWhichProtocAccepts) {
   w().set_export_choice((path.parent_path() / "." / "user.proto").string());
   w().PopupMenu();
   EXPECT_EQ(testing::RunCommand("cat '" + own + "'").output, text);
-  // A place that cannot be written: said, nothing else changes.
-  w().set_export_choice(folder_.Path("no/such/folder/exported.proto"));
-  w().PopupMenu();
-  EXPECT_TRUE(Widget<QLabel>(kStatusLabel)->text().startsWith(QStringLiteral("导出失败：不能写入 ")))
-      << Widget<QLabel>(kStatusLabel)->text().toStdString();
+  // A place that cannot be written: said in Chinese, why included; nothing else changes.
+  const struct {
+    std::string target;
+    const char* why;
+  } kRefused[] = {{folder_.Path("no/such/folder/exported.proto"), "文件夹不存在"}, {folder_.Path(""), "这是一个文件夹"}};
+  for (const auto& refused : kRefused) {
+    w().set_export_choice(refused.target);
+    w().PopupMenu();
+    EXPECT_EQ(Widget<QLabel>(kStatusLabel)->text(), QStringLiteral("导出失败：不能写入 %1（%2）")
+                                                        .arg(QString::fromStdString(refused.target), QString::fromUtf8(refused.why)));
+  }
+  EXPECT_EQ(testing::RunCommand("cat '" + own + "'").output, text);
   std::filesystem::remove(own);
 }
 
