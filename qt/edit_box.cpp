@@ -1,6 +1,7 @@
 #include "qt/edit_box.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -413,15 +414,19 @@ void EditBox::ReplaceSpan(qsizetype from, qsizetype to, QStringView text) {
   setTextCursor(cursor);
 }
 
+bool EditBox::SpansBlocks(const QTextCursor& selection) const {
+  return selection.hasSelection() &&
+         !document()->findBlock(selection.selectionStart()).contains(selection.selectionEnd()) && MayHavePieces();
+}
+
 template <typename Edit>
 void EditBox::EditSelection(Edit edit) {
   const QTextCursor selection = textCursor();
-  const QTextBlock first = document()->findBlock(selection.selectionStart());
-  if (!selection.hasSelection() || first.contains(selection.selectionEnd()) || !MayHavePieces()) {
+  if (!SpansBlocks(selection)) {
     edit();
     return;
   }
-  const bool continues = ContinuesLine(first);
+  const bool continues = ContinuesLine(document()->findBlock(selection.selectionStart()));
   // Stays where the selection started, before whatever goes in there.
   QTextCursor start(document());
   start.setPosition(selection.selectionStart());
@@ -589,7 +594,35 @@ void EditBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void EditBox::dropEvent(QDropEvent* event) {
+  if (event->dropAction() == Qt::MoveAction && !isReadOnly() && DraggedFromHere(*event) &&
+      SpansBlocks(textCursor()) && canInsertFromMimeData(event->mimeData())) {
+    MoveSelection(event->position().toPoint(), event->mimeData());
+    event->acceptProposedAction();
+    // Ends the drag over the box as the editor's own drop does (no drop
+    // caret left, no scrolling).
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    return;
+  }
   EditSelection([&] { QPlainTextEdit::dropEvent(event); });
+}
+
+bool EditBox::DraggedFromHere(const QDropEvent& event) const { return event.source() == viewport(); }
+
+void EditBox::MoveSelection(QPoint to, const QMimeData* source) {
+  QTextCursor selection = textCursor();
+  const QTextBlockFormat first_format = document()->findBlock(selection.selectionStart()).blockFormat();
+  // Found before the selection goes, so it stays on the same text.
+  QTextCursor insertion = cursorForPosition(to);
+  insertion.beginEditBlock();
+  selection.removeSelectedText();
+  if (selection.blockFormat() != first_format) selection.setBlockFormat(first_format);
+  InsertText(insertion, source->hasText() ? source->text() : QString());
+  insertion.endEditBlock();
+  // (Not while the edit is open: the box would paint the old selection
+  // with the layout of text no longer there.)
+  setTextCursor(insertion);
+  ensureCursorVisible();
 }
 
 void EditBox::contextMenuEvent(QContextMenuEvent* event) {

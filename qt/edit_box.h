@@ -87,6 +87,11 @@ class EditBox : public QPlainTextEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
+  // Whether the text `event` drops was dragged out of this box (its
+  // selection, still selected while the mouse holds it): a move of it takes
+  // the selection away from where it was. The editor's own test: the drag
+  // started in the viewport.
+  virtual bool DraggedFromHere(const QDropEvent& event) const;
 
  private:
   // False when no block of the document continues a line.
@@ -114,6 +119,16 @@ class EditBox : public QPlainTextEdit {
   void KeyPress(QKeyEvent* event);
   void InputMethod(QInputMethodEvent* event);
   void InsertFromMimeData(const QMimeData* source);
+  // Whether `selection` runs from one block into another of a box that may
+  // hold pieces: an edit that takes it away must mend the lines.
+  bool SpansBlocks(const QTextCursor& selection) const;
+  // A drag of the selection dropped at `to` (viewport coordinates) in this
+  // box, moving it: the selection goes as a removal that keeps the first
+  // block's format, the text goes in at `to` with its lines and pieces as a
+  // paste's do, in one undo step. (The editor's own move would leave a line
+  // continuing the one before it, or a piece as a line of its own, when the
+  // text goes in before the selection.)
+  void MoveSelection(QPoint to, const QMimeData* source);
   // Runs a user's edit of the current selection (a key, a paste, a drop, an
   // input method's text, a menu's cut or delete). A selection over several
   // blocks that starts where a block starts leaves the document with the

@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -476,6 +479,131 @@ TEST_F(EditBoxTest, EditsOfASelectionAcrossLinesAndPiecesKeepTheLines) {
       box_.redo();
       EXPECT_TRUE(box_.Text() == edited);
     }
+  }
+}
+
+// The offscreen platform runs no drag, so a drop a test sends comes from
+// nowhere; this box takes it for a drag of its own selection when told to.
+class DropBox : public EditBox {
+ public:
+  using EditBox::createMimeDataFromSelection;
+  bool dragged_from_here = false;
+
+ protected:
+  bool DraggedFromHere(const QDropEvent&) const override { return dragged_from_here; }
+};
+
+// A drag and drop in a box holding lines and a long line in pieces: a
+// selection across lines and pieces moved before it, after it, into the
+// long line, onto a cut or onto itself, and text dropped from elsewhere
+// while a selection stands, read as a plain edit box would read them, one
+// change and one undo step each. (Moved by the editor alone, the selection
+// went as a removal keeping the last block's format, so the text dropped
+// before it left a line continuing the one before it, or a piece as a line
+// of its own.)
+TEST_F(EditBoxTest, DragAndDropKeepsTheLinesAndUndoesInOneStep) {
+  DropBox box;
+  box.setWordWrapMode(QTextOption::WrapAnywhere);
+  box.resize(400, 200);
+  box.show();
+  box.set_on_changed([this] { ++changes_; });
+  const QString line = HexLine(3 * EditBox::kPieceLength + 777);
+  const QString text = QStringLiteral("0A 0B\nCD EF\n") + line + QStringLiteral("\n12 34");
+  box.SetText(text);
+  const int line_at = 12;
+  const int cut = line_at + box.document()->findBlockByNumber(2).length() - 1;
+  const int second_cut = cut + box.document()->findBlockByNumber(3).length() - 1;
+  const int tail = line_at + static_cast<int>(line.size()) + 1;
+  const QString outside = QStringLiteral("7F\n") + HexLine(EditBox::kPieceLength + 300).toLower();
+  // The document position of a place of `text` in `box`, as the fixture's
+  // Position does for box_.
+  const auto position = [&box](int place, bool after_cut) {
+    int text_at = 0;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+      if (block != box.document()->begin() && !EditBox::ContinuesLine(block)) ++text_at;
+      const int length = block.length() - 1;
+      if (place < text_at + length || (place == text_at + length && !after_cut)) {
+        return block.position() + place - text_at;
+      }
+      text_at += length;
+    }
+    return box.document()->characterCount() - 1;
+  };
+  struct Case {
+    const char* name;
+    int from;  // the selection, places in `text`; `from` at a cut: the start of the piece after it
+    int to;
+    int drop;  // where the mouse lets go; at a cut: the end of the piece before it unless `drop_after_cut`
+    bool drop_after_cut = false;
+    bool dragged_from_here = true;  // else `outside` is dropped, the selection staying
+  };
+  // Each starts where a block starts: taken away as the editor takes it, a
+  // line would continue the one before, or a piece become a line.
+  const int line_into_piece[] = {line_at - 6, cut + 10};
+  const int piece_into_line[] = {cut, tail + 2};
+  const Case cases[] = {
+      {"a line into a piece, moved before", line_into_piece[0], line_into_piece[1], 1},
+      {"a line into a piece, moved after", line_into_piece[0], line_into_piece[1], tail + 3},
+      {"a line into a piece, moved into its piece", line_into_piece[0], line_into_piece[1], cut + 5000},
+      {"a line into a piece, moved onto the next cut", line_into_piece[0], line_into_piece[1], second_cut, true},
+      {"a piece into a line, moved before", piece_into_line[0], piece_into_line[1], 1},
+      {"a piece into a line, moved into the first piece", piece_into_line[0], piece_into_line[1], 100},
+      {"a piece into a line, moved to the end", piece_into_line[0], piece_into_line[1], tail + 5},
+      {"a piece into a line, moved to the end of the piece before", piece_into_line[0], piece_into_line[1], cut},
+      {"a piece into a line, moved onto itself", piece_into_line[0], piece_into_line[1], cut + 3000},
+      {"from outside into a piece", piece_into_line[0], piece_into_line[1], 200, false, false},
+      {"from outside onto the selection", line_into_piece[0], line_into_piece[1], cut + 5, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.SetText(text);
+    box.dragged_from_here = c.dragged_from_here;
+    // The selection, then the view scrolled to where the mouse lets go.
+    QTextCursor selection = box.textCursor();
+    selection.setPosition(position(c.from, true));
+    selection.setPosition(position(c.to, false), QTextCursor::KeepAnchor);
+    QTextCursor drop(box.document());
+    drop.setPosition(position(c.drop, c.drop_after_cut));
+    box.setTextCursor(drop);
+    box.ensureCursorVisible();
+    const int shown = box.verticalScrollBar()->value();
+    const QPoint at = box.cursorRect().center();
+    box.setTextCursor(selection);
+    box.verticalScrollBar()->setValue(shown);
+    ASSERT_EQ(box.cursorForPosition(at).position(), drop.position());
+    std::unique_ptr<QMimeData> data;
+    if (c.dragged_from_here) {
+      data.reset(box.createMimeDataFromSelection());
+    } else {
+      data = std::make_unique<QMimeData>();
+      data->setText(outside);
+    }
+    changes_ = 0;
+    // As a drag does: it enters, moves over the box and is let go.
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.viewport(), &enter);
+    QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.viewport(), &move);
+    QDropEvent let_go(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    let_go.setDropAction(Qt::MoveAction);  // (a drag's default, also from another box)
+    QCoreApplication::sendEvent(box.viewport(), &let_go);
+
+    QString dropped = text;
+    if (c.dragged_from_here) {
+      const QString moved = text.mid(c.from, c.to - c.from);
+      const int into = c.drop < c.from ? c.drop : c.drop <= c.to ? c.from : c.drop - (c.to - c.from);
+      dropped.remove(c.from, c.to - c.from).insert(into, moved);
+    } else {
+      dropped.insert(c.drop, outside);
+    }
+    EXPECT_TRUE(let_go.isAccepted());
+    EXPECT_TRUE(box.Text() == dropped) << box.Text().count(u'\n') + 1 << " lines, not " << dropped.count(u'\n') + 1;
+    EXPECT_EQ(changes_, 1);
+    box.undo();
+    EXPECT_TRUE(box.Text() == text);
+    box.redo();
+    EXPECT_TRUE(box.Text() == dropped);
   }
 }
 
