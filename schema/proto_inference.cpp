@@ -289,7 +289,10 @@ struct MessageShape {
 // How a length-delimited field is declared.
 enum class LengthKind { kMessage, kString, kPackedVarint, kPackedFixed32, kPackedFixed64, kBytes };
 
-LengthKind ChooseLengthKind(const LengthEvidence& e) {
+// `several_per_message`: some message holds the field more than once. A
+// writer puts a packed list into one field, and protoc, reading two as one
+// list, would write them back as one: such payloads are strings or bytes.
+LengthKind ChooseLengthKind(const LengthEvidence& e, bool several_per_message) {
   if (e.nonempty == 0) return LengthKind::kBytes;
   // Printable text parses as a message now and then (" 1" is field 4 = 49);
   // a message that happens to be printable nearly always holds a string
@@ -298,6 +301,7 @@ LengthKind ChooseLengthKind(const LengthEvidence& e) {
     return LengthKind::kMessage;
   }
   if (e.all_printable) return LengthKind::kString;
+  if (several_per_message) return LengthKind::kBytes;
   const bool floats = e.fixed32_run && (e.fixed32s.FloatLike() || e.fixed32s.all_time);
   const bool doubles = e.fixed64_run && (e.fixed64s.FloatLike() || e.fixed64s.all_time);
   // Round doubles (1.5, 100.0) read as floats are 0 and a plausible float in
@@ -378,7 +382,10 @@ class TypeWriter {
         Nest(message, *declared, type_name, *field.group);
         break;
       }
-      default: SetLengthType(message, *declared, field.lengths, digits); break;
+      default:
+        SetLengthType(message, *declared, field.lengths, digits,
+                      field.max_in_message[static_cast<int>(WireType::kLengthDelimited)] > 1);
+        break;
     }
     Comment(message.path, {2, index}, OtherWireTypes(field, wire_type));
   }
@@ -400,8 +407,8 @@ class TypeWriter {
   }
 
   void SetLengthType(const Pending& message, FieldDescriptorProto& declared, const LengthEvidence& e,
-                     const std::string& digits) {
-    const LengthKind kind = ChooseLengthKind(e);
+                     const std::string& digits, bool several_per_message) {
+    const LengthKind kind = ChooseLengthKind(e, several_per_message);
     switch (kind) {
       case LengthKind::kMessage:
         declared.set_type(FieldDescriptorProto::TYPE_MESSAGE);

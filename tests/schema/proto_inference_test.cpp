@@ -290,6 +290,8 @@ TEST(ProtoInferenceTest, EachPieceOfEvidenceDecidesTheDeclaration) {
       {"counters far from zero", {"0A 18 E8 07 E9 07 EA 07 EB 07 EC 07 ED 07 EE 07 EF 07 F0 07 F1 07 F2 07 F3 07"},
        FieldDescriptor::TYPE_INT32, true, true},
       {"small counts", {"0A 06 01 02 03 04 05 06", "0A 03 01 03 05"}, FieldDescriptor::TYPE_INT32, true, true},
+      // protoc would write two lists of one message back as one
+      {"numbers in two payloads of one message", {"0A 02 01 02 0A 01 03"}, FieldDescriptor::TYPE_BYTES, true, false},
       {"a non-minimal varint", {"0A 03 81 00 05"}, FieldDescriptor::TYPE_BYTES, false, false},
       {"one length, digests", {"0A 08 01 02 03 04 05 06 07 08", "0A 08 11 12 13 14 15 16 17 18"},
        FieldDescriptor::TYPE_BYTES, false, false},
