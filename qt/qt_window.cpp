@@ -44,6 +44,7 @@
 #include "qt/edit_box.h"
 #include "qt/gbk_text.h"
 #include "qt/schema_strip.h"
+#include "schema/compiler_messages.h"
 #include "schema/user_schema.h"
 #include "qt/status_line.h"
 #include "qt/tree_item_model.h"
@@ -544,7 +545,9 @@ void QtWindow::ChooseSchemaFiles() {
   }
   if (files.empty()) return;
   const std::vector<std::string> errors = schema_strip_->Load(files);
-  if (!errors.empty()) return SetText(kStatusLabel, Utf8ToGb18030(kSchemaLoadFailure + errors.front()).value_or(Text()));
+  if (!errors.empty()) {
+    return SetText(kStatusLabel, Utf8ToGb18030(kSchemaLoadFailure + CompilerLineInChinese(errors.front())).value_or(Text()));
+  }
   // A load that changes the chosen type decodes again, which says anew what
   // the status line says; one that does not would leave an earlier failure
   // said after this success.
@@ -1093,7 +1096,7 @@ void QtWindow::WriteSchemaFile(const std::string& path, const UserSchemaChange& 
     files.push_back(path);
   }
   const std::vector<std::string> errors = schema_strip_->Load(files, change.type_name);
-  if (!errors.empty()) return say(kSchemaLoadFailure + errors.front());
+  if (!errors.empty()) return say(kSchemaLoadFailure + CompilerLineInChinese(errors.front()));
 }
 
 std::optional<Text> QtWindow::AskValue(std::string_view caption, std::string_view text, const ValueCheck& check) {

@@ -13,6 +13,7 @@
 #include <QStylePainter>
 
 #include "protobuf/decode_choices.h"
+#include "schema/compiler_messages.h"
 #include "qt/qt_window.h"
 
 namespace wirekit {
@@ -100,14 +101,14 @@ std::string SchemaStrip::Restore() {
       continue;
     }
     forgotten += forgotten.empty() ? "上次载入的结构文件" : "；";
-    forgotten += QFile::exists(QFile::decodeName(file.c_str())) ? "未能载入，不再载入：" + errors.front()
+    forgotten += QFile::exists(QFile::decodeName(file.c_str())) ? "未能载入，不再载入：" + CompilerLineInChinese(errors.front())
                                                                 : "已不存在，不再载入：" + file;
   }
   if (!kept.empty()) {
     const std::vector<std::string> errors = Load(kept, type);
     if (errors.empty()) return forgotten;
     forgotten += forgotten.empty() ? "上次载入的结构文件" : "；";
-    forgotten += "未能一同载入，不再载入：" + errors.front();
+    forgotten += "未能一同载入，不再载入：" + CompilerLineInChinese(errors.front());
   }
   Remember();
   return forgotten;

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "schema/compiler_messages.h"
 #include "schema/proto_inference.h"
 
 namespace wirekit {
@@ -74,7 +75,7 @@ UserSchemaChange AddInferredType(std::string_view current, std::span<const std::
 UserSchemaChange AddInferredType(std::string_view current,
                                  std::span<const std::span<const std::uint8_t>> samples) {
   pb::FileDescriptorProto file;
-  if (std::string error = ParseUserFile(current, file); !error.empty()) return {"", "", "结构文件无法解析：" + error};
+  if (std::string error = ParseUserFile(current, file); !error.empty()) return {"", "", "结构文件无法解析：" + CompilerLineInChinese(error)};
   ProtoInference inference;
   std::vector<std::pair<std::size_t, NotMessage>> left_out;
   for (std::size_t k = 0; k < samples.size(); ++k) {
@@ -199,12 +200,12 @@ class FieldChanger {
   // The scope of the chosen type, or of a new top-level type for none.
   std::optional<Scope> Start(std::string_view type_name) {
     if (!error_.empty()) {
-      error_ = "结构文件无法解析：" + error_;
+      error_ = "结构文件无法解析：" + CompilerLineInChinese(error_);
       return std::nullopt;
     }
     std::string errors;
     if (!Build(file_, errors)) {
-      error_ = "结构文件无效：" + errors;
+      error_ = "结构文件无效：" + CompilerLineInChinese(errors);
       return std::nullopt;
     }
     const std::string prefix = file_.package().empty() ? "" : file_.package() + ".";
@@ -329,7 +330,7 @@ class FieldChanger {
     if (!printed.error.empty()) {
       std::string why = printed.error;
       while (!why.empty() && why.back() == '\n') why.pop_back();
-      return {"", "", "修改后的结构无效：" + why};
+      return {"", "", "修改后的结构无效：" + CompilerLineInChinese(why)};
     }
     return {printed.text, type_name, ""};
   }
@@ -386,7 +387,7 @@ class FieldChanger {
     std::string why;
     Collector collector(why);
     const pb::FileDescriptor* changed = pool.BuildFileCollectingErrors(file_, &collector);
-    if (changed == nullptr) return {"", "", "修改后的结构无效：" + why};
+    if (changed == nullptr) return {"", "", "修改后的结构无效：" + CompilerLineInChinese(why)};
     std::map<std::vector<int>, const pb::SourceCodeInfo::Location*> places;
     for (const auto& location : before_.source_code_info().location()) {
       places[std::vector<int>(location.path().begin(), location.path().end())] = &location;

@@ -67,7 +67,8 @@ TEST_F(SchemaStripTest, ALoadThatSucceedsTakesAFailureBack) {
   Click(kDeserialiseButton);
   w().set_schema_choice({folder_.Write("broken.proto", "syntax = \"proto2\";\nmessage {")});
   Click(kLoadSchemaButton);
-  ASSERT_TRUE(Widget<QLabel>(kStatusLabel)->text().startsWith(QStringLiteral("结构载入失败：")));
+  // Said in Chinese, where the compiler wrote "Expected message name.".
+  ASSERT_EQ(Widget<QLabel>(kStatusLabel)->text(), QStringLiteral("结构载入失败：broken.proto:2:9: 此处应为消息名"));
   w().set_schema_choice({folder_.Write("fine.proto", "syntax = \"proto2\"; message Fine {}")});
   Click(kLoadSchemaButton);
   EXPECT_EQ(Entries(), (QStringList{QStringLiteral("无"), QStringLiteral("Fine")}));

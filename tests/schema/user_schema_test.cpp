@@ -167,7 +167,7 @@ TEST(UserSchemaTest, NamesAreWrittenAndRefusedWhereTheyCannotBe) {
       {kFeed, "Feed", {{1, kVarint, false}, {2, kVarint, false}}, "", "字段 1 不能包含字段"},
       {kFeed, "Feed", {{9, kLength, false}}, "", "修改后的结构无效：Feed.field_9: Field \"field_9\" uses reserved number 9."},
       {kFeed, "Nope", {{1, kVarint, false}}, "x", "结构文件中没有类型 Nope"},
-      {"message {", "", {{1, kLength, false}}, "", "结构文件无法解析：1:9: Expected message name."},
+      {"message {", "", {{1, kLength, false}}, "", "结构文件无法解析：1:9: 此处应为消息名"},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name + " " + r.error);
