@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace wirekit {
 
@@ -14,6 +15,9 @@ ValueDialog::ValueDialog(const QString& caption, const QString& value, QWidget* 
   line_ = new QLineEdit(value, this);
   line_->setObjectName(QStringLiteral("value"));
   line_->setMinimumWidth(360);
+  // A value is as long as its field: a line's usual limit (32767 characters)
+  // would cut a pasted value short.
+  line_->setMaxLength(std::numeric_limits<int>::max());
   line_->selectAll();
   error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("error"));

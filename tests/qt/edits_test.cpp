@@ -1,9 +1,11 @@
-// Edits in the desktop window: 修改值… from the tree's menu, the text pane's
-// 编码, an error that leaves everything as it was, and the input box's undo.
+// Edits in the desktop window: 修改值… from the tree's menu (its dialog
+// taking a long value whole), the text pane's 编码, an error that leaves
+// everything as it was, and the input box's undo.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTreeView>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "qt/edit_box.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
+#include "qt/value_dialog.h"
 #include "tests/qt/started_qt_window.h"
 #include "window/control_names.h"
 
@@ -100,6 +103,20 @@ TEST_F(EditsTest, TheTextPaneEncodesItsTextAndAnErrorChangesNothing) {
   Widget<QCheckBox>(kTextPaneBox)->setChecked(false);
   EXPECT_FALSE(w().text_pane()->isVisible());
   EXPECT_EQ(w().tree_view()->geometry(), tree_alone);
+}
+
+// The dialog's line takes a long value whole: a bytes field of 20000 bytes
+// is a token of 40002 characters, past a line's usual limit, where a value
+// pasted lost its end and was refused, its closing backtick cut off.
+TEST_F(EditsTest, TheDialogTakesALongValueWhole) {
+  const QString token = QLatin1Char('`') + QString(40000, QLatin1Char('a')) + QLatin1Char('`');
+  ValueDialog dialog(QStringLiteral("修改值"), token);
+  auto* line = dialog.findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(dialog.value() == token) << dialog.value().size();
+  line->selectAll();
+  line->insert(token);  // as a paste does
+  EXPECT_TRUE(dialog.value() == token) << dialog.value().size();
 }
 
 // A file's message, once edited, lives in the input box: reading it again
