@@ -91,7 +91,9 @@ bool MessageSource::PrepareForm(std::string_view input, bool from_stream, bool r
                        (options.form != InputForm::kAuto || IsValidUtf8(input));
   if (is_text && !raw) {
     if (!IsValidUtf8(input)) {
-      PrintError("invalid UTF-8 at byte offset " + std::to_string(FirstInvalidUtf8Offset(input)));
+      // Named like the form's own errors: infer's command names the file.
+      PrintError(std::string(command) + ": invalid UTF-8 at byte offset " +
+                 std::to_string(FirstInvalidUtf8Offset(input)));
       return false;
     }
     if (input.starts_with(kByteOrderMark)) {

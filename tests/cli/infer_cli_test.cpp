@@ -60,6 +60,7 @@ TEST(InferCli, FilesStandardInputAndFramesDescribeTheSameSamples) {
 TEST(InferCli, UsageErrorsAndSamplesThatAreNotMessages) {
   const auto good = TempFile("good", kSecond);
   const auto bad = TempFile("bad", std::string("\x0F\x01", 2));  // wire type 7
+  const auto binary = TempFile("binary", kFirst);  // 96 at byte 3 is not UTF-8
   const struct {
     std::string args;
     int status;
@@ -70,6 +71,9 @@ TEST(InferCli, UsageErrorsAndSamplesThatAreNotMessages) {
       {"infer --package a..b '" + good.string() + "'", 2, "wirekit-cli: infer: --package 'a..b' is not a package name"},
       {"infer --from base65 '" + good.string() + "'", 2, "wirekit-cli: unknown form 'base65'"},
       {"infer /nonexistent/sample.bin", 2, "wirekit-cli: cannot read /nonexistent/sample.bin"},
+      // Of several files, the one that is not text is named.
+      {"infer --from base64 '" + binary.string() + "'", 2,
+       "wirekit-cli: infer: " + binary.string() + ": invalid UTF-8 at byte offset 3\n"},
       {"infer '" + bad.string() + "' '" + good.string() + "'", 1,
        "wirekit-cli: infer: " + bad.string() + ": not a message: wire type 7 at byte 0; left out\n"},
       {"infer '" + bad.string() + "'", 1, "wirekit-cli: infer: " + bad.string() + ": not a message"},
@@ -90,6 +94,7 @@ TEST(InferCli, UsageErrorsAndSamplesThatAreNotMessages) {
       << help.out;
   std::filesystem::remove(good);
   std::filesystem::remove(bad);
+  std::filesystem::remove(binary);
 }
 
 // wirekit-cli hands the commands that need .proto support (the tests above

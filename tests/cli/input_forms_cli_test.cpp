@@ -93,7 +93,7 @@ TEST(InputFormsCli, InputNotValidInItsFormIsRefusedWithFormAndOffset) {
       {"decode --from bytes", "{8,1500}", "wirekit-cli: decode: not valid bytes at byte 3: a number of four or more digits\n"},
       {"decode --from auto", "CJYBE", "wirekit-cli: decode: not valid base64 at byte 4: a last group of one character holds no byte\n"},
       {"decode --from base64", "\xEF\xBB\xBF" "CJ!B", "wirekit-cli: decode: not valid base64 at byte 5: '!' is not a base64 character\n"},
-      {"decode --from base64", "CJ\xFF", "wirekit-cli: invalid UTF-8 at byte offset 2\n"},
+      {"decode --from base64", "CJ\xFF", "wirekit-cli: decode: invalid UTF-8 at byte offset 2\n"},
       {"decode --from base32", "CJYB", "wirekit-cli: unknown form 'base32' for --from (hex, binary, base64, escaped, bytes, auto)\n"},
       {"decode --binary --from base64", "CJYB", "wirekit-cli: --binary reads the raw message; it cannot be combined with --from base64\n"},
       {"decode --gunzip --binary", kMessage, "wirekit-cli: decode: corrupt gzip data: incorrect header check\n"},
