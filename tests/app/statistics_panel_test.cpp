@@ -5,14 +5,14 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
-#include "platform/encoding.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 class StatisticsPanel : public testing::StartedWindowTest {
  protected:

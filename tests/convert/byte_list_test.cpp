@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/memory_window.h"
-#include "platform/encoding.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 TEST(ParseByteList, AcceptsAnySeparatorAndOptionalBraces) {
   const struct {

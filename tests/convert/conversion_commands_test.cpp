@@ -9,14 +9,14 @@
 #include "app/startup.h"
 #include "convert/byte_list.h"
 #include "convert/conversion_texts.h"
-#include "platform/encoding.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "tests/support/started_window.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 class ConversionButtons : public testing::StartedWindowTest {
  protected:

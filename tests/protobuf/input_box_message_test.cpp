@@ -10,15 +10,15 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/encoding.h"
 #include "protobuf/protobuf_commands.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "tests/support/gzip_data.h"
 #include "tests/support/started_window.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 class InputFormChoiceTest : public testing::StartedWindowTest {
  protected:

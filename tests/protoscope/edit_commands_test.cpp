@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/encoding.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/tree_presentation.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "tests/support/started_window.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 // 1 { 2: "abc" }  3: 150
 constexpr std::string_view kHex = "0A 05 12 03 61 62 63 18 96 01";

@@ -14,16 +14,16 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/encoding.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
 #include "tests/qt/started_qt_window.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 class AnalysisStripTest : public testing::StartedQtWindowTest {
  protected:

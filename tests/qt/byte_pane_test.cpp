@@ -9,14 +9,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "platform/encoding.h"
 #include "qt/byte_view.h"
 #include "tests/qt/qt_application.h"
+#include "tests/support/gbk_from_utf8.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 class BytePaneTest : public ::testing::Test {
  protected:

@@ -12,18 +12,18 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/encoding.h"
 #include "qt/edit_box.h"
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
 #include "qt/value_dialog.h"
 #include "tests/qt/started_qt_window.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 // 1 { 2: "abc" }  4 { 5: 1 }  3: 150
 constexpr std::string_view kHex = "0A 05 12 03 61 62 63 22 02 28 01 18 96 01";

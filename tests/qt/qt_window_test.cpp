@@ -27,7 +27,6 @@
 #include "app/startup.h"
 #include "window/control_names.h"
 #include "window/window_description.h"
-#include "platform/encoding.h"
 #include "qt/byte_pane.h"
 #include "qt/byte_view.h"
 #include "qt/tree_item_model.h"
@@ -36,11 +35,12 @@
 #include "tests/window/window_contract.h"
 #include "tests/qt/qt_application.h"
 #include "tests/qt/started_qt_window.h"
+#include "tests/support/gbk_from_utf8.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 WindowUnderTest MakeQtWindowUnderTest() {
   ForgetRememberedChoices();

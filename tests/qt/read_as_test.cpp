@@ -10,16 +10,16 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "platform/encoding.h"
 #include "qt/schema_strip.h"
 #include "tests/qt/started_qt_window.h"
 #include "tests/schema/schema_files.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "window/control_names.h"
 
 namespace wirekit {
 namespace {
 
-Text Gbk(std::string_view utf8) { return Utf8ToGb18030(utf8).value(); }
+using testing::Gbk;
 
 // 1: "hi" (which reads as a message, {13: 105}), 2: 1, 2: 0
 constexpr std::string_view kHex = "0A 02 68 69 10 01 10 00";

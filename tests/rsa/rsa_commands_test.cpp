@@ -6,12 +6,12 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
-#include "platform/encoding.h"
 #include "rsa/base64_codec.h"
 #include "rsa/rsa_key_parser.h"
 #include "rsa/rsa_signature.h"
 #include "rsa/signature_buffer.h"
 #include "rsa_test_support.h"
+#include "tests/support/gbk_from_utf8.h"
 #include "tests/support/started_window.h"
 #include "window/control_names.h"
 
@@ -26,7 +26,7 @@ using testing::OpenSslVerify;
 using testing::Pkey;
 using testing::ReadFixture;
 
-Text Gbk(std::string_view utf8) { return *Utf8ToGb18030(utf8); }
+using testing::Gbk;
 
 // The public half of a key, through its SubjectPublicKeyInfo DER, so that the
 // check cannot lean on private values.
