@@ -6,7 +6,7 @@
 #include "app/memory_window.h"
 #include "app/startup.h"
 #include "codegen/codegen_commands.h"
-#include "convert/bytes_helper.h"
+#include "tests/support/hex_bytes.h"
 #include "tests/support/nested_message.h"
 #include "tests/support/started_window.h"
 #include "window/control_names.h"
@@ -14,7 +14,7 @@
 namespace wirekit {
 namespace {
 
-Bytes Hex(std::string_view text) { return SharedBytesHelper().HexDecode(text); }
+using testing::Hex;
 
 // ".版本 2", "", ".局部变量 pb, _Protobuf", "" in GBK, CR LF each.
 const Text kHeader = ".\xB0\xE6\xB1\xBE 2\r\n\r\n.\xBE\xD6\xB2\xBF\xB1\xE4\xC1\xBF pb, _Protobuf\r\n\r\n";

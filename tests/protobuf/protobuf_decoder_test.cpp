@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "convert/bytes_helper.h"
 #include "protobuf/text_append.h"
+#include "tests/support/hex_bytes.h"
 
 namespace wirekit {
 namespace {
 
-Bytes Hex(std::string_view text) { return SharedBytesHelper().HexDecode(text); }
+using testing::Hex;
 
 // The tree as "name LABEL payload-hex" lines in depth-first order.
 std::string Dump(const ProtobufDecoder& decoder) {

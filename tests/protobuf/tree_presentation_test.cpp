@@ -8,10 +8,10 @@
 #include "app/event_table.h"
 #include "app/memory_window.h"
 #include "app/startup.h"
-#include "convert/bytes_helper.h"
 #include "platform/encoding.h"
 #include "protobuf/guess_text.h"
 #include "protobuf/protobuf_commands.h"
+#include "tests/support/hex_bytes.h"
 #include "tests/support/nested_message.h"
 #include "tests/support/started_window.h"
 #include "window/control_names.h"
@@ -19,7 +19,7 @@
 namespace wirekit {
 namespace {
 
-Bytes Hex(std::string_view text) { return SharedBytesHelper().HexDecode(text); }
+using testing::Hex;
 
 class ProtobufPage : public testing::StartedWindowTest {
  protected:
