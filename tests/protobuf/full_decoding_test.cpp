@@ -12,6 +12,7 @@
 #include "protobuf/tree_presentation.h"
 #include "tests/support/nested_message.h"
 #include "tests/support/spaced_hex.h"
+#include "tests/support/tree_item_texts.h"
 
 namespace wirekit {
 namespace {
@@ -31,11 +32,7 @@ class FullDecoding : public ::testing::Test {
     decoder.Parse(message, options);
     MemoryWindow window;
     ShowInTree(decoder, window);
-    std::vector<std::string> lines;
-    for (int i = 0; i < window.TreeItemCount(); ++i) {
-      lines.push_back(std::string(2 * window.TreeDepth(i), ' ') + window.TreeItemText(i));
-    }
-    return lines;
+    return testing::IndentedTreeLines(window);
   }
 };
 

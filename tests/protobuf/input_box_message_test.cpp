@@ -14,6 +14,7 @@
 #include "tests/support/gbk_from_utf8.h"
 #include "tests/support/gzip_data.h"
 #include "tests/support/started_window.h"
+#include "tests/support/tree_item_texts.h"
 
 namespace wirekit {
 namespace {
@@ -23,18 +24,12 @@ using testing::Gbk;
 class InputFormChoiceTest : public testing::StartedWindowTest {
  protected:
   // The tree's texts, one per item.
-  std::vector<Text> Tree() {
-    std::vector<Text> items;
-    for (int i = 0; i < window_.TreeItemCount(); ++i) items.push_back(window_.TreeItemText(i));
-    return items;
-  }
+  std::vector<Text> Tree() { return testing::TreeItemTexts(window_); }
   std::vector<Text> TreeOfHex(std::string_view hex) {
     MemoryWindow fresh;
     fresh.SetText(kInputBox, hex);
     Deserialise(fresh);
-    std::vector<Text> items;
-    for (int i = 0; i < fresh.TreeItemCount(); ++i) items.push_back(fresh.TreeItemText(i));
-    return items;
+    return testing::TreeItemTexts(fresh);
   }
   std::filesystem::path File(const std::string& name, const std::string& content) {
     const auto path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));

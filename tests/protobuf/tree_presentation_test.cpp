@@ -14,6 +14,7 @@
 #include "tests/support/hex_bytes.h"
 #include "tests/support/nested_message.h"
 #include "tests/support/started_window.h"
+#include "tests/support/tree_item_texts.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -28,13 +29,7 @@ class ProtobufPage : public testing::StartedWindowTest {
     ASSERT_TRUE(Click(kDeserialiseButton));
   }
   // Items as indented texts, two spaces per level.
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    for (int i = 0; i < window_.TreeItemCount(); ++i) {
-      lines.push_back(std::string(2 * window_.TreeDepth(i), ' ') + window_.TreeItemText(i));
-    }
-    return lines;
-  }
+  std::vector<std::string> Lines() { return testing::IndentedTreeLines(window_); }
   int Find(std::string_view text) {
     for (int i = 0; i < window_.TreeItemCount(); ++i) {
       if (window_.TreeItemTextView(i) == text) return i;

@@ -9,6 +9,7 @@
 #include "protobuf/tree_presentation.h"
 #include "tests/support/gbk_from_utf8.h"
 #include "tests/support/started_window.h"
+#include "tests/support/tree_item_texts.h"
 
 namespace wirekit {
 namespace {
@@ -33,11 +34,7 @@ class EditCommands : public testing::StartedWindowTest {
     ADD_FAILURE() << "no item " << prefix;
     return -1;
   }
-  std::vector<Text> Tree() {
-    std::vector<Text> items;
-    for (int i = 0; i < window_.TreeItemCount(); ++i) items.push_back(window_.TreeItemText(i));
-    return items;
-  }
+  std::vector<Text> Tree() { return testing::TreeItemTexts(window_); }
 };
 
 TEST_F(EditCommands, EditValueRewritesLengthsFillsTheInputBoxAndSelectsTheItem) {

@@ -18,6 +18,7 @@
 #include "qt/value_dialog.h"
 #include "tests/qt/started_qt_window.h"
 #include "tests/support/gbk_from_utf8.h"
+#include "tests/support/tree_item_texts.h"
 #include "window/control_names.h"
 
 namespace wirekit {
@@ -35,11 +36,7 @@ class EditsTest : public testing::StartedQtWindowTest {
     w().SetText(kInputBox, kHex);
     Click(kDeserialiseButton);
   }
-  std::vector<Text> Tree() {
-    std::vector<Text> items;
-    for (int i = 0; i < w().TreeItemCount(); ++i) items.push_back(w().TreeItemText(i));
-    return items;
-  }
+  std::vector<Text> Tree() { return testing::TreeItemTexts(w()); }
   QModelIndex IndexOf(int item) { return w().tree_model()->IndexOfId(w().tree_model()->items().IdAt(item)); }
   void Choose(std::string_view caption) {
     w().set_menu_choice(caption);
