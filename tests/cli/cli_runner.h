@@ -3,14 +3,15 @@
 // error out.
 #pragma once
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+
+#include "tests/support/command_run.h"
 
 namespace wirekit::testing {
 
@@ -38,14 +39,8 @@ inline std::filesystem::path TempFile(const std::string& name, const std::string
 inline CliResult RunCli(const std::string& args) {
   const auto err_path = TempFile("err", "");
   const std::string command = std::string("'") + WIREKIT_CLI_PATH + "' " + args + " 2>'" + err_path.string() + "'";
-  CliResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-  const int raw_status = ::pclose(pipe);
-  result.status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
-  result.err = ReadFile(err_path);
+  CommandRun run = RunCommand(command);
+  CliResult result{run.status, std::move(run.output), ReadFile(err_path)};
   std::filesystem::remove(err_path);
   return result;
 }

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+
+#include "tests/support/command_run.h"
 
 namespace wirekit {
 namespace {
@@ -52,15 +53,7 @@ TEST(StrictBase64, ReadsUnderEitherRule) {
   }
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
+std::string Output(const std::string& command) { return testing::RunCommand(command).output; }
 
 TEST(StrictBase64, ReadsWhatThePeersWrite) {
   std::mt19937 random(20261213);  // fixed: a failure names its length

@@ -1,8 +1,8 @@
-// Running protoc, the reference peer of the decoding tests: a command's
-// output and exit status, and `protoc --decode_raw` of a message.
+// protoc, the reference peer of the decoding tests, run through
+// command_run.h: `protoc --decode_raw` of a message, and its text form read
+// back a line at a time.
 #pragma once
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/support/command_run.h"
 
 namespace wirekit::testing {
 
-struct ProtocRun {
-  int status = -1;
-  std::string output;
-};
+// What protoc printed and how it exited.
+using ProtocRun = CommandRun;
 
 // A file name under /tmp, removed with the object.
 class PeerFile {
@@ -39,17 +38,6 @@ class PeerFile {
  private:
   std::string path_;
 };
-
-inline ProtocRun RunCommand(const std::string& command) {
-  ProtocRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 inline ProtocRun DecodeRaw(const Bytes& message) {
   PeerFile file;
