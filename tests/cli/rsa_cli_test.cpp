@@ -8,7 +8,6 @@
 
 namespace {
 
-using wirekit::testing::ReadFile;
 using Result = wirekit::testing::CliResult;
 using wirekit::testing::RunCli;
 using wirekit::testing::TempFile;

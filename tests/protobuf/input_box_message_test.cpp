@@ -7,10 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "protobuf/protobuf_commands.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/gbk_from_utf8.h"
 #include "tests/support/gzip_data.h"
 #include "tests/support/started_window.h"
@@ -32,10 +31,8 @@ class InputFormChoiceTest : public testing::StartedWindowTest {
     return testing::TreeItemTexts(fresh);
   }
   std::filesystem::path File(const std::string& name, const std::string& content) {
-    const auto path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
-    std::ofstream(path, std::ios::binary) << content;
-    files_.push_back(path);
-    return path;
+    files_.push_back(testing::TempFile(name, content));
+    return files_.back();
   }
   void TearDown() override {
     for (const auto& path : files_) std::filesystem::remove(path);

@@ -11,12 +11,11 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "qt/tree_item_model.h"
 #include "qt/tree_view.h"
 #include "tests/qt/started_qt_window.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/gbk_from_utf8.h"
 #include "window/control_names.h"
 
@@ -33,8 +32,7 @@ class AnalysisStripTest : public testing::StartedQtWindowTest {
     return model->rowCount() == 0 ? QString() : model->index(0, 0).data().toString();
   }
   std::filesystem::path File(const std::string& content) {
-    path_ = std::filesystem::temp_directory_path() / ("capture_" + std::to_string(::getpid()) + ".bin");
-    std::ofstream(path_, std::ios::binary) << content;
+    path_ = testing::TempFile("capture.bin", content);
     return path_;
   }
   void Drop(QWidget* target, const std::filesystem::path& path) {

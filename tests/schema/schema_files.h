@@ -1,5 +1,6 @@
 // A temporary folder of .proto files for the schema tests, removed with it,
-// the bytes of a file or of hex digits; protoc, the tests' peer, runs through
+// and the bytes of hex digits; files are read back through
+// tests/support/file_contents.h and protoc, the tests' peer, runs through
 // tests/support/protoc_run.h.
 #pragma once
 
@@ -7,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/protoc_run.h"
 
 namespace wirekit::testing {
@@ -40,11 +41,6 @@ class SchemaFolder {
  private:
   std::filesystem::path root_;
 };
-
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The bytes of hex digits, spaces ignored ("0A 01" -> "\x0a\x01").
 inline std::string FromHex(const std::string& hex) {
