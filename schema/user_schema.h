@@ -49,7 +49,8 @@ UserSchemaChange AddInferredType(std::string_view current,
                                  std::span<const std::span<const std::uint8_t>> samples);
 
 // What a field is read as (读作), each with the declaration it makes:
-// "packed varint" is a packed int64; the others are their keywords.
+// "打包 varint" is a packed int64, "打包 T" a packed list of T; the others
+// are their keywords.
 enum class FieldReading : std::uint8_t {
   kString,
   kBytes,
@@ -71,7 +72,8 @@ enum class FieldReading : std::uint8_t {
   kDouble,
 };
 
-// The reading's words in the menu ("string", "packed sint32", ...).
+// The reading's words in the menu ("string", "打包 sint32", ...): the
+// .proto keyword a field is declared with, "packed" in Chinese.
 std::string_view ReadingCaption(FieldReading reading);
 // The readings a field of that wire type can take, in the order above; none
 // for a group.

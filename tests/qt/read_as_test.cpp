@@ -66,9 +66,9 @@ TEST_F(ReadAsTest, ReadAsStringOnAFieldShownAsAMessageSticks) {
   // The entries of a field header: the edits, then 读作 with what fits its wire type, 命名….
   EXPECT_EQ(w().last_popup_entries().mid(3),
             (QStringList{"-", "删除字段", "复制为文本", "读作 ▸ string", "读作 ▸ bytes", "读作 ▸ message",
-                         "读作 ▸ packed varint", "读作 ▸ packed sint32", "读作 ▸ packed sint64",
-                         "读作 ▸ packed fixed32", "读作 ▸ packed float", "读作 ▸ packed fixed64",
-                         "读作 ▸ packed double", "命名…", "推断结构"}));
+                         "读作 ▸ 打包 varint", "读作 ▸ 打包 sint32", "读作 ▸ 打包 sint64",
+                         "读作 ▸ 打包 fixed32", "读作 ▸ 打包 float", "读作 ▸ 打包 fixed64",
+                         "读作 ▸ 打包 double", "命名…", "推断结构"}));
   EXPECT_NE(UserFile().find("message Message {\n  optional string field_1 = 1;\n}"), std::string::npos) << UserFile();
   EXPECT_EQ(Chosen(), "Message");
   EXPECT_TRUE(Shows("field_1 (string)"));
