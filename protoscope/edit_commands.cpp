@@ -99,12 +99,18 @@ Text InputBoxText(Window& window, const Bytes& bytes, InputForm form) {
 }
 
 // The new bytes into the input box (one undo step), decoded again as the
-// box's message with the tree as it was.
+// box's message with the tree as it was (no bytes: no tree).
 void ShowChangedMessage(Window& window, const Bytes& bytes, const TreeState& state) {
   const int choice = window.GetChoice(kInputFormList);
   const InputForm form = InputFormOfChoice(choice);
   window.ReplaceText(kInputBox, InputBoxText(window, bytes, form));
   window.SetText(kStatusLabel, {});
+  if (bytes.empty()) {
+    // The last field removed: a decode of nothing would leave the tree as it
+    // was, showing a field the box no longer holds; nothing is current now.
+    ForgetCurrentMessage(window);
+    return;
+  }
   std::optional<TreePlaces> places;
   const auto expand = [&](int item) {
     if (state.collapsed.empty()) return true;

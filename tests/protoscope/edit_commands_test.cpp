@@ -121,6 +121,14 @@ TEST_F(EditCommands, DeleteAndCopyAsTextOnAHeader) {
   window_.SetCurrentItem(Item("18"));
   ASSERT_TRUE(Click(kMenuDeleteField));
   EXPECT_EQ(window_.GetText(kInputBox), "0A 00");
+  // The last field gone: no message is left, and the tree shows none.
+  window_.SetCurrentItem(Item("0A"));
+  ASSERT_TRUE(Click(kMenuDeleteField));
+  EXPECT_EQ(window_.GetText(kInputBox), "");
+  EXPECT_EQ(Tree(), std::vector<Text>{});
+  EXPECT_EQ(window_.message().bytes().size(), 0u);
+  ShowMessageText(window_);
+  EXPECT_EQ(window_.GetText(kMessageTextBox), "");
 }
 
 TEST_F(EditCommands, TheTextPaneEncodesOrSaysWhereItsTextIsWrong) {
