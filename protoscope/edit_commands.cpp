@@ -9,6 +9,7 @@
 #include "convert/varint.h"
 #include "platform/encoding.h"
 #include "protobuf/current_message.h"
+#include "protobuf/input_box_message.h"
 #include "protobuf/input_forms.h"
 #include "protobuf/item_bytes.h"
 #include "protobuf/message_edit.h"
@@ -98,10 +99,34 @@ Text InputBoxText(Window& window, const Bytes& bytes, InputForm form) {
   return WriteInputForm(bytes, form);
 }
 
+// One uncompressed gRPC frame holding `message`: flag 0, its length in four
+// bytes, big-endian, then the message.
+std::optional<Bytes> GrpcFrame(const Bytes& message) {
+  if (message.size() > 0xFFFFFFFFu) return std::nullopt;
+  const auto length = static_cast<std::uint32_t>(message.size());
+  Bytes frame{0, static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+              static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  frame.insert(frame.end(), message.begin(), message.end());
+  return frame;
+}
+
 // The new bytes into the input box (one undo step), decoded again as the
-// box's message with the tree as it was (no bytes: no tree).
-void ShowChangedMessage(Window& window, const Bytes& bytes, const TreeState& state) {
+// box's message with the tree as it was (no bytes: no tree). With gRPC帧
+// chosen the box is read as frames, so the message goes in as one frame and
+// the box is read again as 反序列化 reads it; then no message is current.
+// Whether the changed message is the current one afterwards.
+bool ShowChangedMessage(Window& window, const Bytes& bytes, const TreeState& state) {
   const int choice = window.GetChoice(kInputFormList);
+  if (choice == kGrpcFramesChoice) {
+    const std::optional<Bytes> frame = GrpcFrame(bytes);
+    if (!frame) {
+      window.SetText(kStatusLabel, Gbk("消息超过 4 GB，放不进一个 gRPC 帧"));
+      return false;
+    }
+    window.ReplaceText(kInputBox, WriteInputForm(*frame, InputForm::kHex));
+    Deserialise(window);
+    return false;
+  }
   const InputForm form = InputFormOfChoice(choice);
   window.ReplaceText(kInputBox, InputBoxText(window, bytes, form));
   window.SetText(kStatusLabel, {});
@@ -109,7 +134,7 @@ void ShowChangedMessage(Window& window, const Bytes& bytes, const TreeState& sta
     // The last field removed: a decode of nothing would leave the tree as it
     // was, showing a field the box no longer holds; nothing is current now.
     ForgetCurrentMessage(window);
-    return;
+    return false;
   }
   std::optional<TreePlaces> places;
   const auto expand = [&](int item) {
@@ -118,9 +143,11 @@ void ShowChangedMessage(Window& window, const Bytes& bytes, const TreeState& sta
     return !state.collapsed.contains(places->Of(item));
   };
   DecodeAsCurrent(window, bytes, {CurrentMessage::Source::kInputBox, form, {}}, nullptr, expand);
-  if (state.selected.empty()) return;
-  if (!places) places.emplace(window);
-  window.TreeSelect(places->Nearest(state.selected));
+  if (!state.selected.empty()) {
+    if (!places) places.emplace(window);
+    window.TreeSelect(places->Nearest(state.selected));
+  }
+  return true;
 }
 
 // The length varints of the fields that enclose `item`'s field (and of that
@@ -228,8 +255,9 @@ void EncodeMessageText(Window& window) {
     window.SetText(kStatusLabel, Gbk("文本没有写出任何字节"));
     return;
   }
-  ShowChangedMessage(window, assembly.bytes, StateOf(window, window.TreeCurrentItem()));
-  ShowMessageText(window);
+  // The pane shows the new message's own text; after gRPC帧 no message is
+  // current, and the user's text stays.
+  if (ShowChangedMessage(window, assembly.bytes, StateOf(window, window.TreeCurrentItem()))) ShowMessageText(window);
 }
 
 }  // namespace wirekit

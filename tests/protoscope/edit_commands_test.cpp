@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protobuf/input_box_message.h"
 #include "protobuf/protobuf_commands.h"
 #include "protobuf/tree_presentation.h"
 #include "tests/support/gbk_from_utf8.h"
@@ -148,6 +149,27 @@ TEST_F(EditCommands, TheTextPaneEncodesOrSaysWhereItsTextIsWrong) {
   EXPECT_EQ(window_.GetText(kInputBox), "0A 05 12 03 E4 B8 AD 18 96 01");
   EXPECT_EQ(window_.GetText(kStatusLabel), "");
   EXPECT_EQ(window_.TreeItemCount(), static_cast<int>(before.size()));
+}
+
+// With gRPC帧 chosen the box is read as frames: 编码 writes the message as
+// one frame, which 反序列化 reads back as the same tree, and the pane keeps
+// the user's text (no message is current after frames).
+TEST_F(EditCommands, TheTextPaneEncodesIntoAGrpcFrameWhenFramesAreChosen) {
+  window_.SetChoice(kInputFormList, kGrpcFramesChoice);
+  window_.SetText(kInputBox, "00 00 00 00 02 08 01 00 00 00 00 02 08 02");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  ASSERT_EQ(window_.TreeItemText(0), "# message 1 of 2: 2 bytes");
+
+  const Text typed = "1: 7\r\n";
+  window_.SetText(kMessageTextBox, typed);
+  ASSERT_TRUE(Click(kEncodeButton));
+  EXPECT_EQ(window_.GetText(kInputBox), "00 00 00 00 02 08 07");
+  EXPECT_EQ(window_.GetText(kMessageTextBox), typed);
+  const std::vector<Text> encoded = Tree();
+  ASSERT_FALSE(encoded.empty());
+  EXPECT_EQ(encoded[0], "# message 1 of 1: 2 bytes");
+  ASSERT_TRUE(Click(kDeserialiseButton));
+  EXPECT_EQ(Tree(), encoded);
 }
 
 }  // namespace
