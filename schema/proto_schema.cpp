@@ -84,6 +84,15 @@ std::string WhyNotOpened(const std::string& disk_file, const std::string& reason
   return "File not found.";
 }
 
+// A well-known type's file named as protoc takes it without an -I
+// (google/protobuf/timestamp.proto) where no file of that name is there:
+// the schema reads the library's own, as it does for an import.
+bool IsBuiltInWellKnownFile(const std::string& file, const std::string& disk_file) {
+  std::error_code ignored;
+  return file.starts_with("google/protobuf/") && !std::filesystem::exists(disk_file, ignored) &&
+         pb::DescriptorPool::generated_pool()->FindFileByName(file) != nullptr;
+}
+
 // Every message type of `file`, nested types right after their parent, map
 // entries left out unless asked for.
 void AppendMessageTypes(const pb::FileDescriptor* file, std::vector<const pb::Descriptor*>& out,
@@ -195,10 +204,12 @@ std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::stri
         errors.push_back(files[i] + ": shadowed in the include folders by \"" + shadowing + "\"");
         continue;
       case pb::compiler::DiskSourceTree::CANNOT_OPEN:
-        errors.push_back(files[i] + ": " + WhyNotOpened(disk_files[i], compiler_->tree.GetLastErrorMessage()));
-        continue;
       case pb::compiler::DiskSourceTree::NO_MAPPING:
-        errors.push_back(files[i] + ": File not found.");
+        if (IsBuiltInWellKnownFile(files[i], disk_files[i])) {
+          virtual_file = files[i];
+          break;
+        }
+        errors.push_back(files[i] + ": " + WhyNotOpened(disk_files[i], compiler_->tree.GetLastErrorMessage()));
         continue;
     }
     const pb::FileDescriptor* parsed = compiler_->importer.Import(virtual_file);

@@ -61,6 +61,12 @@ TEST(ProtoSchemaTest, WellKnownTypesAreFoundWithoutAFolder) {
   EXPECT_EQ(type->FindFieldByName("at")->message_type()->full_name(), "google.protobuf.Timestamp");
   EXPECT_EQ(schema.MessageTypeNames(), std::vector<std::string>{"Event"});
 
+  // Named itself, as protoc --decode=google.protobuf.Timestamp google/protobuf/timestamp.proto takes it.
+  ASSERT_EQ(schema.LoadProtoFiles({"google/protobuf/timestamp.proto"}, {}), std::vector<std::string>{});
+  EXPECT_EQ(schema.FindMessageType("google.protobuf.Timestamp")->field_count(), 2);
+  EXPECT_EQ(schema.LoadProtoFiles({"google/protobuf/no_such.proto"}, {}),
+            std::vector<std::string>{"google/protobuf/no_such.proto: File not found."});
+
   folder.Write("google/protobuf/timestamp.proto", "syntax = \"proto3\"; package google.protobuf; message Timestamp {}");
   ASSERT_EQ(schema.LoadProtoFiles({event}, {}), std::vector<std::string>{});
   EXPECT_EQ(schema.FindMessageType("google.protobuf.Timestamp")->field_count(), 0);
