@@ -396,15 +396,11 @@ void EditBox::ReplaceSpan(qsizetype from, qsizetype to, QStringView text) {
       break;
     }
   }
-  const QTextBlockFormat first_format = first.blockFormat();
   QTextCursor cursor(document());
   cursor.setPosition(first.position());
   cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
   cursor.beginEditBlock();
-  cursor.removeSelectedText();
-  // The blocks removed together leave one with the last one's format; the
-  // span starts where the first one did (a line, or a piece continuing one).
-  if (cursor.blockFormat() != first_format) cursor.setBlockFormat(first_format);
+  RemoveSelection(cursor);
   QString span;
   span.reserve(head.size() + text.size() + tail.size());
   span.append(head).append(text).append(tail);
@@ -412,6 +408,12 @@ void EditBox::ReplaceSpan(qsizetype from, qsizetype to, QStringView text) {
   cursor.endEditBlock();
   cursor.setPosition(DocumentPosition(static_cast<int>(from + text.size())));
   setTextCursor(cursor);
+}
+
+void EditBox::RemoveSelection(QTextCursor& cursor) const {
+  const QTextBlockFormat first_format = document()->findBlock(cursor.selectionStart()).blockFormat();
+  cursor.removeSelectedText();
+  if (cursor.blockFormat() != first_format) cursor.setBlockFormat(first_format);
 }
 
 bool EditBox::SpansBlocks(const QTextCursor& selection) const {
@@ -540,7 +542,7 @@ void EditBox::KeyPress(QKeyEvent* event) {
     // real line: the document would give the new block the piece's format.
     const QTextBlock first = document()->findBlock(cursor.selectionStart());
     if (event->matches(QKeySequence::InsertParagraphSeparator) &&
-        (ContinuesLine(first) || (!first.contains(cursor.selectionEnd()) && MayHavePieces()))) {
+        (ContinuesLine(first) || SpansBlocks(cursor))) {
       cursor.beginEditBlock();
       cursor.removeSelectedText();
       QTextBlockFormat line_format = cursor.blockFormat();
@@ -611,12 +613,10 @@ bool EditBox::DraggedFromHere(const QDropEvent& event) const { return event.sour
 
 void EditBox::MoveSelection(QPoint to, const QMimeData* source) {
   QTextCursor selection = textCursor();
-  const QTextBlockFormat first_format = document()->findBlock(selection.selectionStart()).blockFormat();
   // Found before the selection goes, so it stays on the same text.
   QTextCursor insertion = cursorForPosition(to);
   insertion.beginEditBlock();
-  selection.removeSelectedText();
-  if (selection.blockFormat() != first_format) selection.setBlockFormat(first_format);
+  RemoveSelection(selection);
   InsertText(insertion, source->hasText() ? source->text() : QString());
   insertion.endEditBlock();
   // (Not while the edit is open: the box would paint the old selection

@@ -119,6 +119,10 @@ class EditBox : public QPlainTextEdit {
   void KeyPress(QKeyEvent* event);
   void InputMethod(QInputMethodEvent* event);
   void InsertFromMimeData(const QMimeData* source);
+  // Takes `cursor`'s selection away, leaving the block where it started
+  // with that block's format (a line, or a piece continuing one): the
+  // document gives the block left the format of the last block removed.
+  void RemoveSelection(QTextCursor& cursor) const;
   // Whether `selection` runs from one block into another of a box that may
   // hold pieces: an edit that takes it away must mend the lines.
   bool SpansBlocks(const QTextCursor& selection) const;

@@ -84,13 +84,12 @@ std::string WhyNotOpened(const std::string& disk_file, const std::string& reason
   return "File not found.";
 }
 
-// A well-known type's file named as protoc takes it without an -I
-// (google/protobuf/timestamp.proto) where no file of that name is there:
-// the schema reads the library's own, as it does for an import.
-bool IsBuiltInWellKnownFile(const std::string& file, const std::string& disk_file) {
-  std::error_code ignored;
-  return file.starts_with("google/protobuf/") && !std::filesystem::exists(disk_file, ignored) &&
-         pb::DescriptorPool::generated_pool()->FindFileByName(file) != nullptr;
+// The library's own file of a well-known type (google/protobuf/
+// timestamp.proto, any.proto, ...) by the name protoc finds it under without
+// an -I; nullptr for any other name.
+const pb::FileDescriptor* BuiltInWellKnownFile(const std::string& name) {
+  if (!name.starts_with("google/protobuf/")) return nullptr;
+  return pb::DescriptorPool::generated_pool()->FindFileByName(name);
 }
 
 // Every message type of `file`, nested types right after their parent, map
@@ -147,8 +146,7 @@ class WithWellKnownTypes : public pb::compiler::SourceTree {
 
   pb::io::ZeroCopyInputStream* Open(const std::string& filename) override {
     if (pb::io::ZeroCopyInputStream* found = folders_.Open(filename)) return found;
-    if (!filename.starts_with("google/protobuf/")) return nullptr;
-    const pb::FileDescriptor* built = pb::DescriptorPool::generated_pool()->FindFileByName(filename);
+    const pb::FileDescriptor* built = BuiltInWellKnownFile(filename);
     if (built == nullptr) return nullptr;
     const std::string& text = texts_.emplace_back(built->DebugString());
     return new pb::io::ArrayInputStream(text.data(), static_cast<int>(text.size()));
@@ -205,7 +203,9 @@ std::vector<std::string> ProtoSchema::LoadProtoFiles(const std::vector<std::stri
         continue;
       case pb::compiler::DiskSourceTree::CANNOT_OPEN:
       case pb::compiler::DiskSourceTree::NO_MAPPING:
-        if (IsBuiltInWellKnownFile(files[i], disk_files[i])) {
+        // A well-known type's file named itself, where no file of that name
+        // is there, is the library's own, as for an import.
+        if (std::error_code ignored; BuiltInWellKnownFile(files[i]) && !std::filesystem::exists(disk_files[i], ignored)) {
           virtual_file = files[i];
           break;
         }
